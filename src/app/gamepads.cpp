@@ -8,6 +8,7 @@
 
 #include "imgui.h"
 #include "imgui_impl_sdl3.h"
+#include "platform/gamepad_library.h"
 #include "platform/gaming_mode.h"
 
 namespace scf {
@@ -125,7 +126,12 @@ void feedAxis(Uint8 axis, Sint16 value) {
 }  // namespace
 
 void startGamepads() {
-  if (!started) started = SDL_InitSubSystem(SDL_INIT_GAMEPAD);
+  if (!started) {
+    started = SDL_InitSubSystem(SDL_INIT_GAMEPAD);
+    // SDL frees the system's pad library again when the pads stop, at the latest on the way
+    // out, and under wine that unload can crash: the library stays for the process's life.
+    if (started) keepGamepadLibraryLoaded();
+  }
   if (!started) return;
   int count = 0;
   if (SDL_JoystickID* ids = SDL_GetGamepads(&count)) {

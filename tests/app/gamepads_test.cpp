@@ -8,6 +8,10 @@
 #include "imgui.h"
 #include "support/test_support.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace scf {
 namespace {
 
@@ -111,6 +115,26 @@ TEST(Gamepads, ButtonsAndSticksReachTheGuiAsTheyHappen) {
 
 // On the Deck's gaming mode there is no mouse: the session starts as if the pad had been used, so
 // the first page shows its focus ring and the first A acts on it.
+// SDL frees XInput when its gamepad support stops; wine's XInput can crash on that unload (its
+// worker thread is left returning into unmapped code), so the launcher keeps it to the end.
+TEST(Gamepads, TheSystemPadLibraryStaysLoadedAfterThePadsStop) {
+#ifndef _WIN32
+  GTEST_SKIP() << "only on Windows does SDL load and free a pad library of the system's";
+#else
+  const auto xinputLoaded = [] {
+    const wchar_t* const names[] = {L"xinput1_4.dll", L"xinput1_3.dll", L"xinput9_1_0.dll"};
+    for (const wchar_t* name : names) {
+      if (GetModuleHandleW(name) != nullptr) return true;
+    }
+    return false;
+  };
+  startGamepads();
+  ASSERT_TRUE(xinputLoaded()) << "SDL's gamepad support did not load XInput";
+  stopGamepads();
+  EXPECT_TRUE(xinputLoaded()) << "XInput was unloaded with the pads";
+#endif
+}
+
 TEST(StartingInput, IsThePadOnlyInAConsoleLikeSession) {
   testing::EnvGuard env;
   env.set("XDG_CURRENT_DESKTOP", "gamescope");

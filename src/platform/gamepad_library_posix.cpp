@@ -1,0 +1,7 @@
+#include "platform/gamepad_library.h"
+
+namespace scf {
+
+void keepGamepadLibraryLoaded() {}
+
+}  // namespace scf
