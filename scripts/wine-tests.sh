@@ -27,6 +27,11 @@ trap finish EXIT
 mkdir -p "$WINEPREFIX"
 wineserver -p
 timeout 120 wine cmd /c exit >/dev/null 2>&1
+# A program that crashes under wine otherwise waits on wine's crash dialog, which nobody here
+# can close, and its test runs out its time; without it the crash is written to the program's
+# standard error and the program ends.
+timeout 120 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+  >/dev/null 2>&1
 
 # One release host for the HTTP tests: a Windows program under wine cannot start Linux Python
 # with its output, so the host runs here and its address is passed down.
