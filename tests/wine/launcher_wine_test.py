@@ -6,6 +6,11 @@ ended when the launcher is killed. The kit's python.exe there is the stand-in th
 demo kit's and the texture script's recorded answers.
 
 Needs wine and an X display; scripts/wine-tests.sh provides both, with a persistent server.
+
+A run's output goes to files, and the harness waits for the launcher itself, not for the end of
+its output: wine's desktop process (explorer.exe), started by the first program that opens a
+window, inherits that program's output and holds it for as long as any window program runs. Once
+a self-test has logged its last line the launcher must end on its own within EXIT_SECONDS.
 """
 
 import os
@@ -27,6 +32,9 @@ DEMO_DIR = Path(os.environ.get("SCF_DEMO_DIR", ""))
 RELEASE_NAME = "release folder é ü"
 # The update check at start-up stays on this machine: a closed port answers at once.
 NO_HOST = "http://127.0.0.1:9/repos/ZavUdedaved/ZER_Avudud/releases/latest"
+# How long a launcher that has logged the end of its self-test may take to end: its own exit waits
+# for its workers a few seconds at most, and wine takes about two to close a window.
+EXIT_SECONDS = 120
 CLEARED = ("ZA2D_DEMO_FAIL_STAGE", "ZA2D_DEMO_FREE_SPACE_RESERVE", "ZA2D_CAPTURE_WINDOW_DIR",
            "ZA2D_TEST_CRASH", "ZA2D_NO_DIALOGS", "ZA2D_WINDOW_SIZE", "ZA2D_WINDOW_MODE",
            "ZA2D_STANDIN_PID_DIR", "ZA2D_STANDIN_CHILD", "APPDATA", "LANG", "LC_MESSAGES")
@@ -83,29 +91,64 @@ class WineCase(unittest.TestCase):
         return env
 
     def start(self, args, **env):
+        """Starts the launcher with its standard output and error going to files of the test
+        folder; returns the process, whose output_files are those two files."""
         command = ["wine", str(self.release / "scf-launcher.exe"), *map(str, args)]
-        process = subprocess.Popen(command, cwd=self.dir, env=self.environment(**env),
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   start_new_session=True)
+        number = len(self.launcher_processes)
+        files = (self.dir / f"launcher-{number}.out", self.dir / f"launcher-{number}.err")
+        with open(files[0], "wb") as out, open(files[1], "wb") as err:
+            process = subprocess.Popen(command, cwd=self.dir, env=self.environment(**env),
+                                       stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                       start_new_session=True)
+        process.output_files = files
         self.launcher_processes.append(process)
         return process
 
-    def run_launcher(self, args, seconds, **env):
+    @staticmethod
+    def output(process):
+        """What the launcher has written to its standard output and error so far."""
+        return tuple(path.read_bytes().decode(errors="replace") for path in process.output_files)
+
+    def run_launcher(self, args, seconds, log=None, **env):
+        """Runs the launcher to its end, at most seconds; returns (exit code, stdout, stderr).
+        With log (a self-test's selftest.log), a launcher that logged "selftest done" must also
+        end within EXIT_SECONDS of it."""
         process = self.start(args, **env)
+        deadline = time.monotonic() + seconds
+        done_at = None
+        while process.poll() is None:
+            now = time.monotonic()
+            if done_at is None and log is not None and self.logged_done(log):
+                done_at = now
+            if done_at is not None and now - done_at > EXIT_SECONDS:
+                self.fail_running(process, f"the launcher logged \"selftest done\" and had not "
+                                           f"ended {EXIT_SECONDS} s later")
+            if now > deadline:
+                self.fail_running(process, f"the launcher did not end within {seconds} s")
+            time.sleep(0.2)
+        out, err = self.output(process)
+        return process.returncode, out, err
+
+    @staticmethod
+    def logged_done(log):
         try:
-            out, err = process.communicate(timeout=seconds)
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            out, err = process.communicate()
-            raise AssertionError(f"the launcher did not end within {seconds} s\n"
-                                 f"{err.decode(errors='replace')[-2000:]}") from None
-        return process.returncode, out.decode(errors="replace"), err.decode(errors="replace")
+            return "] selftest done\n" in log.read_text(encoding="utf-8", errors="replace")
+        except OSError:
+            return False
+
+    def fail_running(self, process, reason):
+        """Ends a launcher that is still running and fails the test with what it left."""
+        left = [command for _, command in wine_processes(self.dir.name)]
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+        err = self.output(process)[1]
+        self.fail(f"{reason}; its processes then: {left}\n{err[-2000:]}")
 
     def end_launchers(self):
         for process in self.launcher_processes:
             if process.poll() is None:
                 os.killpg(process.pid, signal.SIGKILL)
-                process.communicate()
+                process.wait()
         # Whatever the test left of its release's programs goes too: found by this test's own
         # folder, never by the release's name, which the Linux launcher tests use as well.
         for pid, _ in wine_processes(self.dir.name):
@@ -164,12 +207,12 @@ class SelftestTest(WineCase):
         disc.parent.mkdir()
         shutil.copyfile(self.discs / "scrapfury-usa.iso", disc)
         shots = self.dir / "pictures ü ñ"
+        log = shots / "selftest.log"
         code, out, err = self.run_launcher(
             ["--selftest", windows_path(disc), "--shots", windows_path(shots), "--ui-scale", "1",
              "--update-url", NO_HOST, "--wrong", windows_path(self.discs / "scrapfury-europe.iso"),
-             "--cancel", "--play-seconds", "2"], 360,
+             "--cancel", "--play-seconds", "2"], 360, log=log,
             ZA2D_DEMO_BUILD_SECONDS="16", ZA2D_CAPTURE_WINDOW_DIR=windows_path(self.dir / "cap"))
-        log = shots / "selftest.log"
         self.assertTrue(log.is_file(), f"no selftest.log; exit code {code}\n{err[-3000:]}")
         texts = log_texts(log)
         self.assertNotIn("FAIL", "\n".join(texts))
@@ -219,12 +262,12 @@ class ErrorDemoTest(WineCase):
         # The first build's disc is gone before it starts; the second is asked to fail at
         # compile, as ZA2D_DEMO_FAIL_STAGE=compile ./run.sh shows it.
         shots = self.dir / "pictures é"
+        log = shots / "selftest.log"
         code, out, err = self.run_launcher(
             ["--selftest", windows_path(self.discs / "scrapfury-usa.iso"), "--shots",
              windows_path(shots), "--ui-scale", "1", "--update-url", NO_HOST, "--error-demo",
-             "--play-seconds", "1"], 360,
+             "--play-seconds", "1"], 360, log=log,
             ZA2D_DEMO_BUILD_SECONDS="4", ZA2D_DEMO_FAIL_STAGE="compile")
-        log = shots / "selftest.log"
         self.assertTrue(log.is_file(), f"no selftest.log; exit code {code}\n{err[-3000:]}")
         texts = log_texts(log)
         self.assertFalse([t for t in texts if t.startswith("FAIL")])
@@ -267,10 +310,11 @@ class TextureTest(WineCase):
         disc = self.discs / "scrapfury-usa.iso"
         self.build_game(disc)
         shots = self.dir / "textures ü"
+        log = shots / "selftest.log"
         code, out, err = self.run_launcher(
             ["--selftest", windows_path(disc), "--shots", windows_path(shots), "--ui-scale",
-             "1", "--update-url", NO_HOST, "--enhance"], 360, ZA2D_DEMO_ENHANCE_SECONDS="6")
-        log = shots / "selftest.log"
+             "1", "--update-url", NO_HOST, "--enhance"], 360, log=log,
+            ZA2D_DEMO_ENHANCE_SECONDS="6")
         self.assertTrue(log.is_file(), f"no selftest.log; exit code {code}\n{err[-3000:]}")
         texts = log_texts(log)
         find_in_order(texts, ["screenshot e1-settings", "enhance started: yes",
@@ -303,7 +347,7 @@ class KillOnCloseTest(WineCase):
                     "--standin-wait" in text for text in started):
                 break
             if process.poll() is not None:
-                self.fail(f"the launcher ended first: {process.communicate()[1][-2000:]}")
+                self.fail(f"the launcher ended first: {self.output(process)[1][-2000:]}")
             time.sleep(0.2)
         else:
             self.fail(f"the build did not start within 120 s: {sorted(os.listdir(pids))}")
@@ -314,7 +358,7 @@ class KillOnCloseTest(WineCase):
         kill = subprocess.run(["wine", "taskkill", "/F", "/IM", "scf-launcher.exe"],
                               env=self.environment(), capture_output=True, timeout=60)
         self.assertEqual(kill.returncode, 0, kill.stderr.decode(errors="replace"))
-        process.communicate(timeout=60)
+        process.wait(timeout=60)
         # The job ends every process of the kit's tree with the launcher.
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline:
