@@ -1,9 +1,9 @@
 """The Windows launcher under wine, on a copy of the Windows test release (<build>/demo/release,
 made by make_demo.py --windows) in a folder whose path holds spaces and non-ASCII letters: the
-text mode, the full self-test with its log and pictures, the build failure demo, the enhanced
-textures made with the release's realesrgan-ncnn-vulkan.exe, and the build kit's process tree
-ended when the launcher is killed. The kit's python.exe there is the stand-in that replays the
-demo kit's and the texture script's recorded answers.
+text mode, the full self-test (its game played, then crashed) with its log and pictures, the
+build failure demo, the enhanced textures made with the release's realesrgan-ncnn-vulkan.exe,
+and the build kit's process tree ended when the launcher is killed. The kit's python.exe there
+is the stand-in that replays the demo kit's and the texture script's recorded answers.
 
 Needs wine and an X display; scripts/wine-tests.sh provides both, with a persistent server.
 
@@ -211,7 +211,7 @@ class SelftestTest(WineCase):
         code, out, err = self.run_launcher(
             ["--selftest", windows_path(disc), "--shots", windows_path(shots), "--ui-scale", "1",
              "--update-url", NO_HOST, "--wrong", windows_path(self.discs / "scrapfury-europe.iso"),
-             "--cancel", "--play-seconds", "2"], 360, log=log,
+             "--cancel", "--play-seconds", "2", "--crash-seconds", "2"], 360, log=log,
             ZA2D_DEMO_BUILD_SECONDS="16", ZA2D_CAPTURE_WINDOW_DIR=windows_path(self.dir / "cap"))
         self.assertTrue(log.is_file(), f"no selftest.log; exit code {code}\n{err[-3000:]}")
         texts = log_texts(log)
@@ -229,7 +229,9 @@ class SelftestTest(WineCase):
             "screenshot 12-maintenance", "screenshot 13-play-fr", "screenshot 14-settings-fr",
             r"game started \(pid [1-9]\d*\)", "asking the game to close",
             "game exited, code 0, crash report: none", "screenshot 15-after-play",
-            "selftest done"])
+            r"game started to crash \(pid [1-9]\d*\)",
+            r"game exited, code 3, crash report: " + re.escape(windows_path(self.user / "crashes"))
+            + r"\\[^\\]+\.txt", "screenshot 16-crash", "selftest done"])
         self.assertGreaterEqual(int(found[8].group(1)), 40)
         self.assertEqual(texts[1], "video windows, scale 1.000000")
         self.assertEqual(texts[-1], "selftest done")
@@ -255,6 +257,7 @@ class SelftestTest(WineCase):
         self.assertIn(f"disc = {windows_path(disc)}\n", settings)
         video = (self.user / "video.ini").read_text(encoding="utf-8")
         self.assertRegex(video, r"(?m)^size = 1280x960$")
+        self.assertEqual(len(list((self.user / "crashes").glob("*.txt"))), 1, "the crash report")
 
 
 class ErrorDemoTest(WineCase):
