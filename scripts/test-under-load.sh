@@ -40,6 +40,6 @@ echo "== integration and GUI tests under load"
 xvfb ctest --test-dir build -LE '^unit-' --output-on-failure --timeout 900 --no-tests=error
 if [ "$wine" = 1 ]; then
   echo "== the Windows launcher's self-test runs under wine, under load"
-  ./scripts/wine-tests.sh build-win -R '^wine_launcher_(SelftestTest|ErrorDemoTest)$'
+  ./scripts/wine-selftests.sh build-win
 fi
 echo "== load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
