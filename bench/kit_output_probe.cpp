@@ -12,8 +12,8 @@
 
 #include "app/app.h"
 #include "app/build_actions.h"
-#include "app/gui_mode.h"
 #include "app/launch_options.h"
+#include "main/gui_mode.h"
 #include "platform/exe_path.h"
 #include "prepare/build_run.h"
 

@@ -18,12 +18,12 @@
 #include "app/app.h"
 #include "app/build_actions.h"
 #include "app/disc_actions.h"
-#include "app/gui_mode.h"
 #include "app/launch_options.h"
-#include "app/window.h"
+#include "main/gui_mode.h"
 #include "platform/exe_path.h"
 #include "prepare/build_run.h"
 #include "prepare/disc_check.h"
+#include "window/window.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/gui_mode.h"
 #include "app/launch_options.h"
+#include "main/gui_mode.h"
 #include "platform/clock.h"
 #include "platform/exe_path.h"
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "ui/headless_textures.h"
 #include "ui/look_and_feel.h"
 #include "ui/main_window.h"
 #include "ui/widgets/background.h"
+#include "window/window.h"
 
 namespace {
 

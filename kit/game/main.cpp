@@ -18,13 +18,13 @@
 #include "disc_textures.h"
 #include "game_log.h"
 #include "game_system.h"
-#include "harness/png_writer.h"
 #include "platform/command_line.h"
 #include "platform/env.h"
 #include "platform/utf8_path.h"
 #include "release/user_folder.h"
 #include "release/video_settings.h"
 #include "scene.h"
+#include "window/png_writer.h"
 #include "window_plan.h"
 
 namespace scf_demo {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/file_facts.h"
-#include "app/input_kind.h"
 #include "app/task_table.h"
 #include "enhance/enhance_run.h"
 #include "game/game_run.h"
@@ -19,6 +18,7 @@
 #include "release/video_settings.h"
 #include "update/update_check.h"
 #include "update/update_install.h"
+#include "window/input_kind.h"
 
 namespace scf {
 

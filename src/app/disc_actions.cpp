@@ -3,9 +3,9 @@
 #include "app/app.h"
 #include "app/settings_store.h"
 #include "app/task_table.h"
-#include "app/window.h"
 #include "platform/clock.h"
 #include "platform/file_dialog.h"
+#include "window/window.h"
 
 namespace scf {
 

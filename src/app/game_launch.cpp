@@ -2,8 +2,8 @@
 
 #include "app/app.h"
 #include "app/task_table.h"
-#include "app/window.h"
 #include "release/rebuild_check.h"
+#include "window/window.h"
 
 namespace scf {
 

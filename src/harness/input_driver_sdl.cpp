@@ -1,7 +1,7 @@
 #include <SDL3/SDL.h>
 
-#include "app/window.h"
 #include "harness/input_driver.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

@@ -9,7 +9,6 @@
 #include "app/disc_actions.h"
 #include "app/enhance_actions.h"
 #include "app/launch_options.h"
-#include "app/window.h"
 #include "enhance/enhance_run.h"
 #include "game/game_contract.h"
 #include "harness/log_line.h"
@@ -18,6 +17,7 @@
 #include "platform/file_open.h"
 #include "platform/utf8_path.h"
 #include "release/tr.h"
+#include "window/window.h"
 
 namespace scf {
 

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/window.h"
 #include "game/game_contract.h"
 #include "harness/nav_probe.h"
 #include "harness/selftest.h"
@@ -16,6 +15,7 @@
 #include "prepare/disc_finder.h"
 #include "prepare/disc_list.h"
 #include "release/tr.h"
+#include "window/window.h"
 
 namespace scf {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/window.h"
 #include "imgui.h"
 #include "ui/font_file.h"
+#include "window/window.h"
 
 extern "C" const unsigned char scf_resource_exo2_begin[], scf_resource_exo2_end[];
 

@@ -1,9 +1,9 @@
 #include "ui/look_and_feel.h"
 
-#include "app/window.h"
 #include "imgui_internal.h"
 #include "platform/fonts.h"
 #include "ui/fonts.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

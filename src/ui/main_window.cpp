@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "ui/dialogs/disc_list_dialog.h"
 #include "ui/dialogs/quit_dialog.h"
@@ -26,6 +25,7 @@
 #include "ui/screens/welcome.h"
 #include "ui/widget_trace.h"
 #include "ui/widgets/card.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

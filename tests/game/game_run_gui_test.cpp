@@ -14,18 +14,18 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/frame_loop.h"
 #include "app/game_launch.h"
-#include "app/window.h"
 #include "game/game_contract.h"
 #include "game/game_failure.h"
 #include "game/game_run.h"
 #include "game_release.h"
 #include "imgui.h"
+#include "main/frame_loop.h"
 #include "platform/utf8_path.h"
 #include "release/tr.h"
 #include "support/test_support.h"
 #include "ui/look_and_feel.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

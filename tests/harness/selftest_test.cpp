@@ -14,12 +14,12 @@
 #include "app/app.h"
 #include "app/game_launch.h"
 #include "app/launch_options.h"
-#include "app/window.h"
 #include "game/stand_in_game.h"
 #include "platform/env.h"
 #include "platform/executable_name.h"
 #include "release/tr.h"
 #include "support/test_support.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/window.h"
 #include "headless_gui.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

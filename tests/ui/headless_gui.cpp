@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/window.h"
 #include "imgui_internal.h"
 #include "ui/headless_textures.h"
 #include "ui/look_and_feel.h"
+#include "window/window.h"
 
 namespace scf {
 

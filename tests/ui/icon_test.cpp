@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "harness/png_writer.h"
+#include "window/png_writer.h"
 
 namespace scf {
 namespace {

@@ -8,7 +8,6 @@
 
 #include "app/app.h"
 #include "app/file_facts.h"
-#include "app/window_size.h"
 #include "headless_gui.h"
 #include "imgui_internal.h"
 #include "platform/gaming_mode.h"
@@ -17,6 +16,7 @@
 #include "support/test_support.h"
 #include "ui/layout_record.h"
 #include "ui/main_window.h"
+#include "window/window_size.h"
 
 namespace scf {
 namespace {

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <limits>
 
-#include "app/window.h"
 #include "headless_gui.h"
 #include "imgui_internal.h"
 #include "platform/fonts.h"
@@ -14,6 +13,7 @@
 #include "ui/fonts.h"
 #include "ui/palette.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/window.h"
 #include "headless_gui.h"
 #include "imgui_internal.h"
 #include "platform/build_info.h"
@@ -19,6 +18,7 @@
 #include "ui/palette.h"
 #include "ui/screens/footer.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

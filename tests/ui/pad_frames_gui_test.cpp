@@ -10,9 +10,8 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/frame_loop.h"
-#include "app/window.h"
 #include "imgui.h"
+#include "main/frame_loop.h"
 #include "png_picture.h"
 #include "release/tr.h"
 #include "screen_layout.h"
@@ -20,6 +19,7 @@
 #include "ui/look_and_feel.h"
 #include "ui/palette.h"
 #include "ui/widgets/pad_hints.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

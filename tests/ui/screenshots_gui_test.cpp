@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/frame_loop.h"
-#include "app/window.h"
 #include "imgui.h"
+#include "main/frame_loop.h"
 #include "png_picture.h"
 #include "release/tr.h"
 #include "ui/fonts.h"
 #include "ui/look_and_feel.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "app/window.h"
 #include "headless_gui.h"
 #include "ui/palette.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/window.h"
 #include "headless_gui.h"
 #include "imgui_internal.h"
 #include "ui/fonts.h"
@@ -14,6 +13,7 @@
 #include "ui/widgets/pill.h"
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

@@ -11,14 +11,14 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/frame_loop.h"
-#include "app/window.h"
 #include "imgui.h"
+#include "main/frame_loop.h"
 #include "png_picture.h"
 #include "release/tr.h"
 #include "screen_layout.h"
 #include "support/test_support.h"
 #include "ui/look_and_feel.h"
+#include "window/window.h"
 
 namespace scf {
 

@@ -6,7 +6,6 @@
 
 #include "app/app.h"
 #include "app/disc_actions.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "prepare/disc_check.h"
@@ -21,6 +20,7 @@
 #include "ui/widgets/notice_box.h"
 #include "ui/widgets/spinner.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 

@@ -1,7 +1,6 @@
 #include "ui/dialogs/quit_dialog.h"
 
 #include "app/app.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "release/tr.h"
 #include "ui/nav_keys.h"
@@ -9,6 +8,7 @@
 #include "ui/screens/task_status.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/window.h"
 #include "imgui.h"
 #include "platform/shell.h"
 #include "release/tr.h"
@@ -11,6 +10,7 @@
 #include "ui/palette.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 

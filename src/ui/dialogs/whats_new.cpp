@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "release/tr.h"
 #include "ui/dialogs/notes.h"
@@ -12,6 +11,7 @@
 #include "ui/palette.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 

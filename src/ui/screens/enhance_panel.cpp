@@ -4,7 +4,6 @@
 
 #include "app/app.h"
 #include "app/enhance_actions.h"
-#include "app/window.h"
 #include "enhance/enhance_run.h"
 #include "enhance/enhance_stage.h"
 #include "enhance/texture_pack.h"
@@ -17,6 +16,7 @@
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/task_control.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

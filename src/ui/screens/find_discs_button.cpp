@@ -2,11 +2,11 @@
 
 #include "app/app.h"
 #include "app/task_table.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "prepare/disc_list.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/task_control.h"
+#include "window/window.h"
 
 namespace scf {
 

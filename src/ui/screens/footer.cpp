@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "platform/build_info.h"
 #include "platform/shell.h"
@@ -17,6 +16,7 @@
 #include "ui/widgets/card.h"
 #include "ui/widgets/pad_hints.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/window.h"
 #include "game/game_failure.h"
 #include "imgui.h"
 #include "platform/shell.h"
@@ -12,6 +11,7 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/gap.h"
 #include "ui/widgets/notice_box.h"
+#include "window/window.h"
 
 namespace scf {
 

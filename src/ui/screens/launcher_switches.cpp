@@ -4,13 +4,13 @@
 
 #include "app/app.h"
 #include "app/settings_store.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "release/tr.h"
 #include "ui/palette.h"
 #include "ui/widgets/gap.h"
 #include "ui/widgets/pill.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

@@ -8,7 +8,6 @@
 #include "app/build_actions.h"
 #include "app/disc_actions.h"
 #include "app/task_table.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "platform/shell.h"
 #include "platform/utf8_path.h"
@@ -24,6 +23,7 @@
 #include "ui/widgets/action_row.h"
 #include "ui/widgets/gap.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

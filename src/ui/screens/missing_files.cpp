@@ -3,11 +3,11 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "release/tr.h"
 #include "ui/palette.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 

@@ -2,7 +2,6 @@
 
 #include "app/app.h"
 #include "app/game_launch.h"
-#include "app/window.h"
 #include "game/game_run.h"
 #include "imgui.h"
 #include "release/tr.h"
@@ -14,6 +13,7 @@
 #include "ui/widgets/gap.h"
 #include "ui/widgets/task_control.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

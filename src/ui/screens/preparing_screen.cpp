@@ -5,7 +5,6 @@
 
 #include "app/app.h"
 #include "app/build_actions.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "platform/clock.h"
 #include "prepare/build_run.h"
@@ -18,6 +17,7 @@
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/stage_grid.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 

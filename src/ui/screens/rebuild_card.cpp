@@ -4,7 +4,6 @@
 
 #include "app/app.h"
 #include "app/build_actions.h"
-#include "app/window.h"
 #include "game/game_run.h"
 #include "imgui.h"
 #include "prepare/build_run.h"
@@ -14,6 +13,7 @@
 #include "ui/widgets/gap.h"
 #include "ui/widgets/notice_box.h"
 #include "ui/widgets/task_control.h"
+#include "window/window.h"
 
 namespace scf {
 

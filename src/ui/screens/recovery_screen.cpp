@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/window.h"
 #include "imgui.h"
 #include "ui/palette.h"
 #include "ui/widgets/notice_box.h"
+#include "window/window.h"
 
 namespace scf {
 

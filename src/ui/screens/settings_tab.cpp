@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "release/tr.h"
 #include "ui/palette.h"
@@ -12,6 +11,7 @@
 #include "ui/screens/video_section.h"
 #include "ui/widgets/gap.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 

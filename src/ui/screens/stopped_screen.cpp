@@ -5,7 +5,6 @@
 #include "app/app.h"
 #include "app/build_actions.h"
 #include "app/disc_actions.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "platform/file_status.h"
 #include "platform/shell.h"
@@ -22,6 +21,7 @@
 #include "ui/widgets/notice_box.h"
 #include "ui/widgets/task_control.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 

@@ -4,7 +4,6 @@
 
 #include "app/app.h"
 #include "app/task_table.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "prepare/disc_check.h"
 #include "release/tr.h"
@@ -14,6 +13,7 @@
 #include "ui/widgets/file_name.h"
 #include "ui/widgets/spinner.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "platform/shell.h"
 #include "release/tr.h"
@@ -16,6 +15,7 @@
 #include "ui/widgets/task_control.h"
 #include "update/update_check.h"
 #include "update/update_install.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

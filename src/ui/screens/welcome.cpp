@@ -4,7 +4,6 @@
 
 #include "app/app.h"
 #include "app/disc_actions.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "prepare/disc_check.h"
 #include "release/tr.h"
@@ -20,6 +19,7 @@
 #include "ui/widgets/spinner.h"
 #include "ui/widgets/task_control.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/window.h"
 #include "imgui.h"
 #include "ui/layout_record.h"
 #include "ui/palette.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/hint.h"
 #include "ui/widgets/text.h"
+#include "window/window.h"
 
 namespace scf {
 

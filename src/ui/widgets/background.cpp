@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "app/window.h"
 #include "imgui_internal.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/window.h"
 #include "imgui_internal.h"
 #include "ui/fonts.h"
 #include "ui/layout_record.h"
 #include "ui/palette.h"
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/widget_state.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/window.h"
 #include "imgui_internal.h"
 #include "ui/layout_record.h"
 #include "ui/nav_focus.h"
 #include "ui/palette.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/window.h"
 #include "imgui_internal.h"
 #include "ui/palette.h"
+#include "window/window.h"
 
 namespace scf {
 

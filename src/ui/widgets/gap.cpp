@@ -1,7 +1,7 @@
 #include "ui/widgets/gap.h"
 
-#include "app/window.h"
 #include "imgui.h"
+#include "window/window.h"
 
 namespace scf {
 

@@ -1,10 +1,10 @@
 #include "ui/widgets/notice_box.h"
 
-#include "app/window.h"
 #include "imgui_internal.h"
 #include "ui/fonts.h"
 #include "ui/layout_record.h"
 #include "ui/palette.h"
+#include "window/window.h"
 
 namespace scf {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/window.h"
 #include "imgui.h"
 #include "ui/fonts.h"
 #include "ui/layout_record.h"
 #include "ui/palette.h"
+#include "window/window.h"
 
 namespace scf {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/window.h"
 #include "imgui_internal.h"
 #include "ui/layout_record.h"
 #include "ui/palette.h"
 #include "ui/widgets/widget_state.h"
+#include "window/window.h"
 
 namespace scf {
 

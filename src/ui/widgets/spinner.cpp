@@ -1,7 +1,7 @@
 #include "ui/widgets/spinner.h"
 
-#include "app/window.h"
 #include "ui/palette.h"
+#include "window/window.h"
 
 namespace scf {
 

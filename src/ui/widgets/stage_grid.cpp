@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/window.h"
 #include "imgui.h"
 #include "release/tr.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/window.h"
 #include "ui/palette.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/window.h"
 #include "imgui_internal.h"
 #include "ui/fonts.h"
 #include "ui/layout_record.h"
 #include "ui/palette.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

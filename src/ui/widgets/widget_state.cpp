@@ -1,10 +1,10 @@
 #include "ui/widgets/widget_state.h"
 
-#include "app/window.h"
 #include "imgui_internal.h"
 #include "ui/nav_focus.h"
 #include "ui/palette.h"
 #include "ui/widget_trace.h"
+#include "window/window.h"
 
 namespace scf {
 

@@ -8,11 +8,11 @@
 #include <functional>
 #include <string>
 
-#include "app/gamepads.h"
-#include "app/window.h"
 #include "imgui.h"
 #include "platform/clock.h"
 #include "ui/look_and_feel.h"
+#include "window/gamepads.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

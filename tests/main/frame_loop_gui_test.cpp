@@ -8,15 +8,15 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/frame_loop.h"
-#include "app/window.h"
 #include "imgui.h"
+#include "main/frame_loop.h"
 #include "platform/clock.h"
 #include "platform/processor_time.h"
 #include "release/tr.h"
 #include "support/test_support.h"
 #include "ui/look_and_feel.h"
 #include "ui/screen_layout.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

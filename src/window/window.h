@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/input_kind.h"
+#include "window/input_kind.h"
 
 struct SDL_Window;
 

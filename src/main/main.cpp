@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "app/gui_mode.h"
 #include "app/launch_options.h"
-#include "app/text_mode.h"
+#include "main/gui_mode.h"
+#include "main/text_mode.h"
 #include "platform/command_line.h"
 #include "platform/error_mode.h"
 #include "platform/exe_path.h"

@@ -1,4 +1,4 @@
-#include "app/text_mode.h"
+#include "main/text_mode.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/window.h"
+#include "window/window.h"
 
 #include <SDL3/SDL.h>
 #include <SDL3/SDL_opengl.h>
@@ -8,11 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/display_scale.h"
-#include "app/frame_record.h"
-#include "app/gamepads.h"
-#include "app/window_size.h"
-#include "harness/png_writer.h"
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl3.h"
@@ -21,6 +16,11 @@
 #include "platform/processor_time.h"
 #include "platform/ui_wake.h"
 #include "platform/video_driver.h"
+#include "window/display_scale.h"
+#include "window/frame_record.h"
+#include "window/gamepads.h"
+#include "window/png_writer.h"
+#include "window/window_size.h"
 
 namespace scf {
 

@@ -1,6 +1,6 @@
 // SDL's input events as the launcher reads them: which kind of input each is, and the pad's
 // buttons and sticks handed to the GUI as they happen.
-#include "app/gamepads.h"
+#include "window/gamepads.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/gamepads.h"
+#include "window/gamepads.h"
 
 #include <SDL3/SDL.h>
 

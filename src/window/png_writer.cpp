@@ -1,4 +1,4 @@
-#include "harness/png_writer.h"
+#include "window/png_writer.h"
 
 #include <algorithm>
 #include <array>

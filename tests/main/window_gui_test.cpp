@@ -9,14 +9,14 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/frame_loop.h"
-#include "app/window.h"
 #include "imgui.h"
+#include "main/frame_loop.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/utf8_path.h"
 #include "support/test_support.h"
 #include "ui/look_and_feel.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

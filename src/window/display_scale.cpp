@@ -1,13 +1,13 @@
-#include "app/display_scale.h"
+#include "window/display_scale.h"
 
 #include <SDL3/SDL.h>
 
 #include <utility>
 
-#include "app/window.h"
-#include "app/window_size.h"
 #include "imgui.h"
 #include "ui/look_and_feel.h"
+#include "window/window.h"
+#include "window/window_size.h"
 
 namespace scf {
 

@@ -11,15 +11,15 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/display_scale.h"
-#include "app/frame_loop.h"
-#include "app/window.h"
 #include "imgui.h"
+#include "main/frame_loop.h"
 #include "release/tr.h"
 #include "support/test_support.h"
 #include "ui/layout_record.h"
 #include "ui/look_and_feel.h"
 #include "ui/screen_layout.h"
+#include "window/display_scale.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

@@ -1,11 +1,11 @@
-#include "app/update_recovery.h"
+#include "main/update_recovery.h"
 
 #include "app/app.h"
-#include "app/window.h"
 #include "platform/clock.h"
 #include "ui/screens/recovery_screen.h"
 #include "ui/widgets/background.h"
 #include "update/install_recovery.h"
+#include "window/window.h"
 
 namespace scf {
 

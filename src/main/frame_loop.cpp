@@ -1,4 +1,4 @@
-#include "app/frame_loop.h"
+#include "main/frame_loop.h"
 
 #include "app/app.h"
 #include "app/build_actions.h"
@@ -8,7 +8,6 @@
 #include "app/task_table.h"
 #include "app/update_now.h"
 #include "app/update_start.h"
-#include "app/window.h"
 #include "enhance/enhance_run.h"
 #include "game/game_run.h"
 #include "platform/clock.h"
@@ -19,6 +18,7 @@
 #include "ui/widgets/background.h"
 #include "update/update_check.h"
 #include "update/update_install.h"
+#include "window/window.h"
 
 namespace scf {
 namespace {

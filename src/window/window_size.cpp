@@ -1,4 +1,4 @@
-#include "app/window_size.h"
+#include "window/window_size.h"
 
 #include <algorithm>
 

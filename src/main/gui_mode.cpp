@@ -1,22 +1,22 @@
-#include "app/gui_mode.h"
+#include "main/gui_mode.h"
 
 #include <memory>
 
 #include "app/app.h"
 #include "app/build_actions.h"
-#include "app/frame_loop.h"
-#include "app/gamepads.h"
 #include "app/launch_options.h"
 #include "app/resolve_layout.h"
-#include "app/update_recovery.h"
-#include "app/window.h"
 #include "harness/selftest.h"
 #include "imgui.h"
+#include "main/frame_loop.h"
+#include "main/update_recovery.h"
 #include "platform/exe_path.h"
 #include "platform/fatal_error.h"
 #include "prepare/failure_record.h"
 #include "release/release_layout.h"
 #include "ui/look_and_feel.h"
+#include "window/gamepads.h"
+#include "window/window.h"
 
 namespace scf {
 

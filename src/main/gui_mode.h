@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/frame_loop.h"
+#include "main/frame_loop.h"
 
 namespace scf {
 

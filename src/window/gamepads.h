@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/input_kind.h"
+#include "window/input_kind.h"
 
 union SDL_Event;
 

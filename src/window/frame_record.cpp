@@ -1,4 +1,4 @@
-#include "app/frame_record.h"
+#include "window/frame_record.h"
 
 #include <cstring>
 
