@@ -3,6 +3,7 @@
 #include "imgui_internal.h"
 #include "platform/fonts.h"
 #include "ui/fonts.h"
+#include "window/display_scale.h"
 #include "window/window.h"
 
 namespace scf {
@@ -89,6 +90,7 @@ void applyLookAndFeel() {
   io.LogFilename = nullptr;
   loadFonts(fixedWidthFontPath());
   applyStyle();
+  setStyleAtNewScale(applyStyle);
 }
 
 }  // namespace scf

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "imgui.h"
-#include "ui/look_and_feel.h"
 #include "window/window.h"
 #include "window/window_size.h"
 
@@ -18,6 +17,7 @@ struct Follow {
   int baseWidth = 0;
   int baseHeight = 0;
   std::function<float()> source;
+  std::function<void()> applyStyle;
 };
 
 Follow follow;
@@ -43,6 +43,10 @@ void setDisplayScaleSource(std::function<float()> source) {
   follow.source = std::move(source);
 }
 
+void setStyleAtNewScale(std::function<void()> applyStyle) {
+  follow.applyStyle = std::move(applyStyle);
+}
+
 bool followDisplayScale() {
   SDL_Window* window = sdlWindow();
   if (!follow.follows || window == nullptr || ImGui::GetCurrentContext() == nullptr) return false;
@@ -59,7 +63,7 @@ bool followDisplayScale() {
   // The style from scratch, as the window's opening sets it, at the new scale.
   ImGui::GetStyle() = ImGuiStyle();
   ImGui::StyleColorsDark();
-  applyStyle();
+  if (follow.applyStyle) follow.applyStyle();
   const WindowPlan minimum =
       clampMinimumSize(plan, static_cast<int>(980 * uiScale), static_cast<int>(700 * uiScale));
   const SDL_WindowFlags flags = SDL_GetWindowFlags(window);

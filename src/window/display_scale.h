@@ -16,6 +16,10 @@ bool scaleFollowsDisplay();
 // UI thread between frames.
 bool followDisplayScale();
 
+// The program's own style sizes and colours, set again on the GUI's default dark style at each
+// new scale (the look and feel registers it when it first applies them).
+void setStyleAtNewScale(std::function<void()> applyStyle);
+
 // What the window's display reports as its scale; SDL's own unless a test sets another source
 // (an empty function puts SDL's back).
 void setDisplayScaleSource(std::function<float()> source);

@@ -1,6 +1,6 @@
 // Every #include "folder/..." in src/ must name a folder on the including file's floor or one
-// below it, as src/floors.txt orders them; the includes not yet brought down are listed in
-// tests/layout/upward_includes_left.txt, a list that may only shrink.
+// below it, as src/floors.txt orders them, and every source of a folder is listed in that
+// folder's CMakeLists.txt (the floor libraries are built from those lists, not from a glob).
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@ namespace {
 // Folder name -> floor number, lowest floor 0.
 using Floors = std::map<std::string, int>;
 
+// Lines "name: folder ...", lowest floor first; comments and blank lines are skipped.
 Floors readFloors(const std::string& text) {
   Floors floors;
   std::istringstream lines(text);
@@ -28,7 +29,9 @@ Floors readFloors(const std::string& text) {
   int floor = 0;
   while (std::getline(lines, line)) {
     if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::istringstream words(line.substr(colon + 1));
     std::string folder;
     bool any = false;
     while (words >> folder) {
@@ -71,29 +74,48 @@ std::set<std::string> floorBreaches(const std::string& srcRoot, const Floors& fl
   return breaches;
 }
 
-std::set<std::string> readLines(const std::string& text) {
-  std::set<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] != '#') lines.insert(line);
+// The sources under src/ that their folder's CMakeLists.txt does not name (as a path relative
+// to the folder, on a line of its own), each as "folder/file: not listed".
+std::set<std::string> unlistedSources(const std::string& srcRoot) {
+  std::set<std::string> unlisted;
+  const std::filesystem::path root = utf8Path(srcRoot);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string ext = utf8String(entry.path().extension());
+    if (ext != ".cpp" && ext != ".h") continue;
+    const std::string file = utf8String(entry.path().lexically_relative(root).generic_string());
+    const std::size_t slash = file.find('/');
+    if (slash == std::string::npos) continue;
+    const std::string listPath = srcRoot + "/" + file.substr(0, slash) + "/CMakeLists.txt";
+    const std::string list =
+        std::filesystem::exists(utf8Path(listPath)) ? testing::readFile(listPath) : "";
+    static const std::regex kEnd(R"re([\s)]*$)re");
+    std::istringstream lines(list);
+    std::string line;
+    bool named = false;
+    while (!named && std::getline(lines, line)) {
+      line = std::regex_replace(line, kEnd, "");
+      const std::size_t first = line.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      std::string word = line.substr(first);
+      const std::size_t open = word.rfind(' ');
+      if (open != std::string::npos) word = word.substr(open + 1);
+      named = word == file.substr(slash + 1);
+    }
+    if (!named) unlisted.insert(file + ": not listed");
   }
-  return lines;
+  return unlisted;
 }
 
 TEST(IncludeFloors, NoSourceIncludesAHeaderOfAHigherFloor) {
   const std::string source = SCF_SOURCE_DIR;
   const Floors floors = readFloors(testing::readFile(source + "/src/floors.txt"));
   ASSERT_FALSE(floors.empty());
-  const std::set<std::string> left =
-      readLines(testing::readFile(source + "/tests/layout/upward_includes_left.txt"));
-  const std::set<std::string> found = floorBreaches(source + "/src", floors);
-  for (const std::string& breach : found)
-    EXPECT_TRUE(left.count(breach)) << "runs up a floor: " << breach;
-  // A line that no longer describes an include comes off the list, so it cannot hide a new one.
-  for (const std::string& listed : left)
-    EXPECT_TRUE(found.count(listed)) << "no longer in the sources, remove it: " << listed;
+  EXPECT_EQ(floorBreaches(source + "/src", floors), std::set<std::string>{});
+}
+
+TEST(IncludeFloors, EverySourceIsListedForItsFloor) {
+  EXPECT_EQ(unlistedSources(std::string(SCF_SOURCE_DIR) + "/src"), std::set<std::string>{});
 }
 
 TEST(IncludeFloors, AnUpwardIncludeIsFound) {
@@ -105,11 +127,25 @@ TEST(IncludeFloors, AnUpwardIncludeIsFound) {
   testing::writeFile(src / "game/e.h", "#pragma once\n");
   testing::writeFile(src / "release/f.cpp", "  #  include \"ui/c.h\"  // the look\n");
   testing::writeFile(src / "odd/g.cpp", "\n");
-  const Floors floors = readFloors("# lowest first\nplatform\nrelease\n\nprepare game\nui\n");
+  const Floors floors = readFloors(
+      "# lowest first\nplatform: platform\nrelease: release\n\ntasks: prepare game\nui: ui\n");
   EXPECT_EQ(floors.at("ui"), 3);
   EXPECT_EQ(
       floorBreaches(src.path(), floors),
       (std::set<std::string>{"release/f.cpp -> ui/c.h", "odd/g.cpp: folder not on any floor"}));
+}
+
+TEST(IncludeFloors, AnUnlistedSourceIsFound) {
+  testing::TempFolder src;
+  testing::writeFile(src / "platform/CMakeLists.txt",
+                     "target_sources(${SCF_FLOOR_TARGET} PRIVATE\n  a.h\n  sub/b.cpp)\n"
+                     "if(WIN32)\n  target_sources(x PRIVATE c_win32.cpp)\nendif()\n");
+  for (const char* name : {"a.h", "sub/b.cpp", "c_win32.cpp", "a.cpp", "sub/a.h"})
+    testing::writeFile(src / (std::string("platform/") + name), "\n");
+  testing::writeFile(src / "ui/d.cpp", "\n");
+  EXPECT_EQ(unlistedSources(src.path()),
+            (std::set<std::string>{"platform/a.cpp: not listed", "platform/sub/a.h: not listed",
+                                   "ui/d.cpp: not listed"}));
 }
 
 }  // namespace
