@@ -5,7 +5,6 @@
 #include "app/app.h"
 #include "enhance/enhance_run.h"
 #include "enhance/texture_pack.h"
-#include "platform/bounded_join.h"
 #include "platform/file_status.h"
 #include "platform/free_space.h"
 #include "platform/ui_wake.h"
@@ -85,29 +84,24 @@ void lookAtFilesNow(App& app) {
 FileFactsWatcher::FileFactsWatcher() : shared_(std::make_shared<Shared>()) {}
 
 FileFactsWatcher::~FileFactsWatcher() {
-  if (!worker_.joinable()) return;
-  std::unique_lock<std::mutex> lock(shared_->mutex);
-  shared_->stop = true;
-  shared_->wake.notify_all();
-  joinWithin(worker_, lock, shared_->endedSignal, shared_->ended, std::chrono::seconds(1));
+  worker_.stop(std::chrono::seconds(1));
 }
 
 void FileFactsWatcher::watch(const FileFactsQuery& query) {
+  bool changed = false;
   {
     std::lock_guard<std::mutex> lock(shared_->mutex);
-    if (!(shared_->query == query)) {
-      shared_->query = query;
-      shared_->lookAgain = true;
-      shared_->wake.notify_all();
-    }
+    changed = !(shared_->query == query);
+    if (changed) shared_->query = query;
   }
-  if (!worker_.joinable()) worker_ = std::thread(work, shared_);
+  if (changed) worker_.wake();
+  if (!worker_.started()) {
+    worker_.start([shared = shared_](Worker::Signals& signals) { work(shared, signals); });
+  }
 }
 
 void FileFactsWatcher::refresh() {
-  std::lock_guard<std::mutex> lock(shared_->mutex);
-  shared_->lookAgain = true;
-  shared_->wake.notify_all();
+  worker_.wake();
 }
 
 bool FileFactsWatcher::takeNew(FileFacts& facts) {
@@ -118,24 +112,21 @@ bool FileFactsWatcher::takeNew(FileFacts& facts) {
   return true;
 }
 
-void FileFactsWatcher::work(std::shared_ptr<Shared> shared) {
-  std::unique_lock<std::mutex> lock(shared->mutex);
-  for (;;) {
-    shared->wake.wait_for(lock, std::chrono::duration<double>(intervalSeconds),
-                          [&] { return shared->stop || shared->lookAgain; });
-    if (shared->stop) break;
-    shared->lookAgain = false;
-    const FileFactsQuery query = shared->query;
-    lock.unlock();
+void FileFactsWatcher::work(const std::shared_ptr<Shared>& shared, Worker::Signals& signals) {
+  while (signals.waitForWake(std::chrono::duration<double>(intervalSeconds))) {
+    FileFactsQuery query;
+    {
+      std::lock_guard<std::mutex> lock(shared->mutex);
+      query = shared->query;
+    }
     const FileFacts facts = lookAtFiles(query);
-    lock.lock();
-    if (shared->stop) break;
+    // A look that ends after the watcher has gone is of no use to anyone.
+    if (signals.stopRequested()) break;
+    std::lock_guard<std::mutex> lock(shared->mutex);
     shared->facts = facts;
     shared->fresh = true;
     wakeUi();
   }
-  shared->ended = true;
-  shared->endedSignal.notify_all();
 }
 
 }  // namespace scf

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
+
+#include "platform/worker.h"
 
 namespace scf {
 
@@ -69,7 +69,7 @@ class FileFactsWatcher {
   void refresh();
   // The facts of the latest look when there is one newer than the last taken; false otherwise.
   bool takeNew(FileFacts& facts);
-  bool running() const { return worker_.joinable(); }
+  bool running() const { return worker_.started(); }
 
   // How long the worker waits between looks when nothing asks. Tests may change it.
   static double intervalSeconds;
@@ -77,19 +77,14 @@ class FileFactsWatcher {
  private:
   struct Shared {
     std::mutex mutex;
-    std::condition_variable wake;
     FileFactsQuery query;
     FileFacts facts;
-    bool lookAgain = false;
     bool fresh = false;
-    bool stop = false;
-    bool ended = false;
-    std::condition_variable endedSignal;
   };
-  static void work(std::shared_ptr<Shared> shared);
+  static void work(const std::shared_ptr<Shared>& shared, Worker::Signals& signals);
 
   std::shared_ptr<Shared> shared_;
-  std::thread worker_;
+  Worker worker_;
 };
 
 }  // namespace scf

@@ -5,9 +5,9 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/env.h"
+#include "platform/worker.h"
 
 namespace scf {
 
@@ -24,29 +24,27 @@ struct ShellQueue {
   std::condition_variable changed;
   std::deque<ShellRequest> targets;
   std::deque<ShellFailure> failures;
-  bool busy = false;      // the worker is handing a target over
-  bool closing = false;   // the launcher is going: the worker ends after its current target
-  bool finished = false;  // the worker has ended
+  bool busy = false;  // the worker is handing a target over
 };
 
-void work(const std::shared_ptr<ShellQueue>& queue) {
-  std::unique_lock<std::mutex> lock(queue->lock);
-  for (;;) {
-    queue->changed.wait(lock, [&] { return queue->closing || !queue->targets.empty(); });
-    if (queue->closing) break;
-    ShellRequest request = std::move(queue->targets.front());
-    queue->targets.pop_front();
-    queue->busy = true;
-    lock.unlock();
-    std::optional<std::string> reason = openWithDesktop(request.target, request.searchPath);
-    lock.lock();
-    queue->busy = false;
-    if (reason) queue->failures.push_back({std::move(request.target), std::move(*reason)});
-    // The frame loop looks for failures at least four times a second, even when idle.
-    queue->changed.notify_all();
+// Hands the waiting targets over, one at a time. When the launcher is going, the worker ends
+// after its current target.
+void work(ShellQueue& queue, Worker::Signals& signals) {
+  while (signals.waitForWake()) {
+    std::unique_lock<std::mutex> lock(queue.lock);
+    while (!queue.targets.empty() && !signals.stopRequested()) {
+      ShellRequest request = std::move(queue.targets.front());
+      queue.targets.pop_front();
+      queue.busy = true;
+      lock.unlock();
+      std::optional<std::string> reason = openWithDesktop(request.target, request.searchPath);
+      lock.lock();
+      queue.busy = false;
+      if (reason) queue.failures.push_back({std::move(request.target), std::move(*reason)});
+      // The frame loop looks for failures at least four times a second, even when idle.
+      queue.changed.notify_all();
+    }
   }
-  queue->finished = true;
-  queue->changed.notify_all();
 }
 
 // The worker's owner, for the launcher's whole life. It is started with the first target. At
@@ -54,27 +52,16 @@ void work(const std::shared_ptr<ShellQueue>& queue) {
 // then is left to the end of the process (it holds its queue itself).
 class ShellWorker {
  public:
-  ~ShellWorker() {
-    if (!thread_.joinable()) return;
-    std::unique_lock<std::mutex> lock(queue_->lock);
-    queue_->closing = true;
-    queue_->changed.notify_all();
-    const bool ended = queue_->changed.wait_for(lock, std::chrono::milliseconds(exitWaitMs),
-                                                [&] { return queue_->finished; });
-    lock.unlock();
-    if (ended) {
-      thread_.join();
-    } else {
-      thread_.detach();
-    }
-  }
+  ~ShellWorker() { worker_.stop(std::chrono::milliseconds(exitWaitMs)); }
 
   void open(const std::string& target) {
     ShellRequest request{target, getEnv("PATH")};
     std::lock_guard<std::mutex> lock(queue_->lock);
-    if (!thread_.joinable()) thread_ = std::thread(work, queue_);
+    if (!worker_.started()) {
+      worker_.start([queue = queue_](Worker::Signals& signals) { work(*queue, signals); });
+    }
     queue_->targets.push_back(std::move(request));
-    queue_->changed.notify_all();
+    worker_.wake();
   }
 
   std::optional<ShellFailure> takeFailure() {
@@ -94,7 +81,7 @@ class ShellWorker {
  private:
   static constexpr int exitWaitMs = 1000;
   std::shared_ptr<ShellQueue> queue_ = std::make_shared<ShellQueue>();
-  std::thread thread_;
+  Worker worker_;
 };
 
 ShellWorker& shellWorker() {

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/bounded_join.h"
 #include "platform/clock.h"
 #include "platform/ui_wake.h"
 
@@ -17,16 +16,16 @@ DiscSearch::~DiscSearch() {
 }
 
 bool DiscSearch::stop() {
-  if (!worker_.joinable()) return true;
-  std::unique_lock<std::mutex> lock(shared_->mutex);
-  shared_->stop = true;
-  return joinWithin(worker_, lock, shared_->endedSignal, shared_->ended, std::chrono::seconds(1));
+  return worker_.stop(std::chrono::seconds(1));
 }
 
 void DiscSearch::start(const DiscPlaceHints& hints) {
   stop();
   shared_ = std::make_shared<Shared>();
-  worker_ = std::thread(work, shared_, hints, limits, beforeEntry);
+  worker_.start([shared = shared_, hints, limits = limits,
+                 beforeEntry = beforeEntry](Worker::Signals& signals) {
+    work(*shared, signals, hints, limits, beforeEntry);
+  });
 }
 
 bool DiscSearch::takeResult(DiscSearchResult& result) {
@@ -43,27 +42,23 @@ bool DiscSearch::takeResult(DiscSearchResult& result) {
 }
 
 bool DiscSearch::running() const {
-  if (!shared_) return false;
-  std::lock_guard<std::mutex> lock(shared_->mutex);
-  return !shared_->ended && !shared_->stop;
+  return worker_.running();
 }
 
-void DiscSearch::work(std::shared_ptr<Shared> shared, const DiscPlaceHints& hints,
-                      DiscSearchLimits limits, std::function<void()> beforeEntry) {
+void DiscSearch::work(Shared& shared, Worker::Signals& signals, const DiscPlaceHints& hints,
+                      const DiscSearchLimits& limits, const std::function<void()>& beforeEntry) {
   const auto stopped = [&] {
     if (beforeEntry) beforeEntry();
-    return shared->stop.load();
+    return signals.stopRequested();
   };
   DiscSearchResult result;
   if (!stopped()) result = findDiscImages(discPlaces(hints), limits, stopped, nowSeconds);
-  std::lock_guard<std::mutex> lock(shared->mutex);
-  if (!shared->stop) {
-    shared->result = std::move(result);
-    shared->fresh = true;
-    wakeUi();
-  }
-  shared->ended = true;
-  shared->endedSignal.notify_all();
+  // A stopped search publishes nothing: its owner has moved on.
+  if (signals.stopRequested()) return;
+  std::lock_guard<std::mutex> lock(shared.mutex);
+  shared.result = std::move(result);
+  shared.fresh = true;
+  wakeUi();
 }
 
 }  // namespace scf

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/disc_places.h"
+#include "platform/worker.h"
 #include "prepare/disc_finder.h"
 
 namespace scf {
@@ -39,19 +37,17 @@ class DiscSearch {
   static std::function<void()> beforeEntry;
 
  private:
+  // One search's result; each search has its own, so one left to end alone writes only there.
   struct Shared {
     std::mutex mutex;
-    std::condition_variable endedSignal;
-    std::atomic<bool> stop{false};
-    bool ended = false;
     bool fresh = false;
     DiscSearchResult result;
   };
-  static void work(std::shared_ptr<Shared> shared, const DiscPlaceHints& hints,
-                   DiscSearchLimits limits, std::function<void()> beforeEntry);
+  static void work(Shared& shared, Worker::Signals& signals, const DiscPlaceHints& hints,
+                   const DiscSearchLimits& limits, const std::function<void()>& beforeEntry);
 
   std::shared_ptr<Shared> shared_;
-  std::thread worker_;
+  Worker worker_;
 };
 
 }  // namespace scf

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/atomic_file.h"
-#include "platform/bounded_join.h"
 
 namespace scf {
 
@@ -16,22 +15,22 @@ constexpr auto kExitWait = std::chrono::seconds(2);
 SettingsWriter::SettingsWriter() : shared_(std::make_shared<Shared>()) {}
 
 SettingsWriter::~SettingsWriter() {
-  if (!worker_.joinable()) return;
-  std::unique_lock<std::mutex> lock(shared_->mutex);
-  shared_->stop = true;
-  shared_->wake.notify_all();
-  joinWithin(worker_, lock, shared_->idle, shared_->ended, kExitWait);
+  worker_.stop(kExitWait);
 }
 
 void SettingsWriter::start() {
-  if (!worker_.joinable()) worker_ = std::thread(work, shared_);
+  if (!worker_.started()) {
+    worker_.start([shared = shared_](Worker::Signals& signals) { work(shared, signals); });
+  }
 }
 
 bool SettingsWriter::save(const std::string& path, std::string text) {
-  if (!worker_.joinable()) return writeFileAtomic(path, text);
-  std::lock_guard<std::mutex> lock(shared_->mutex);
-  shared_->pending[path] = std::move(text);
-  shared_->wake.notify_all();
+  if (!worker_.started()) return writeFileAtomic(path, text);
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->pending[path] = std::move(text);
+  }
+  worker_.wake();
   return true;
 }
 
@@ -48,25 +47,33 @@ bool SettingsWriter::failed(const std::string& path) const {
   return entry != shared_->failed.end() && entry->second;
 }
 
-void SettingsWriter::work(std::shared_ptr<Shared> shared) {
-  std::unique_lock<std::mutex> lock(shared->mutex);
-  for (;;) {
-    shared->wake.wait(lock, [&] { return shared->stop || !shared->pending.empty(); });
-    if (shared->pending.empty()) break;  // stopping, and everything is written
-    auto first = shared->pending.begin();
+void SettingsWriter::work(const std::shared_ptr<Shared>& shared, Worker::Signals& signals) {
+  // Asked to stop, the worker still writes what is pending: the launcher's last settings.
+  bool going = true;
+  while (going) {
+    going = signals.waitForWake();
+    writePending(*shared);
+  }
+  std::lock_guard<std::mutex> lock(shared->mutex);
+  shared->ended = true;
+  shared->idle.notify_all();
+}
+
+void SettingsWriter::writePending(Shared& shared) {
+  std::unique_lock<std::mutex> lock(shared.mutex);
+  while (!shared.pending.empty()) {
+    auto first = shared.pending.begin();
     const std::string path = first->first;
     const std::string text = std::move(first->second);
-    shared->pending.erase(first);
-    shared->writing = true;
+    shared.pending.erase(first);
+    shared.writing = true;
     lock.unlock();
     const bool ok = writeFileAtomic(path, text);
     lock.lock();
-    shared->writing = false;
-    shared->failed[path] = !ok;
-    shared->idle.notify_all();
+    shared.writing = false;
+    shared.failed[path] = !ok;
+    shared.idle.notify_all();
   }
-  shared->ended = true;
-  shared->idle.notify_all();
 }
 
 }  // namespace scf

@@ -5,7 +5,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
+
+#include "platform/worker.h"
 
 namespace scf {
 
@@ -23,7 +24,7 @@ class SettingsWriter {
 
   // Starts the worker; until then save() writes on the calling thread.
   void start();
-  bool running() const { return worker_.joinable(); }
+  bool running() const { return worker_.started(); }
   // Replaces the file with text, now or on the worker. False only for a write made here that
   // failed.
   bool save(const std::string& path, std::string text);
@@ -35,18 +36,18 @@ class SettingsWriter {
  private:
   struct Shared {
     mutable std::mutex mutex;
-    std::condition_variable wake;
     std::condition_variable idle;
     std::map<std::string, std::string> pending;
     std::map<std::string, bool> failed;
     bool writing = false;
-    bool stop = false;
-    bool ended = false;
+    bool ended = false;  // the worker wrote its last text: a flush waits no longer
   };
-  static void work(std::shared_ptr<Shared> shared);
+  static void work(const std::shared_ptr<Shared>& shared, Worker::Signals& signals);
+  // Writes every pending text, one file at a time, the newest text of each.
+  static void writePending(Shared& shared);
 
   std::shared_ptr<Shared> shared_;
-  std::thread worker_;
+  Worker worker_;
 };
 
 }  // namespace scf

@@ -1,5 +1,6 @@
 #include "update/update_check.h"
 
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -52,7 +53,7 @@ UpdateCheck::UpdateCheck() : updateUrl(kDefaultUpdateUrl), shared_(std::make_sha
 
 UpdateCheck::~UpdateCheck() {
   // Quitting never waits for the network; the worker keeps its share of the state alive.
-  if (worker_.joinable()) worker_.detach();
+  worker_.stop(std::chrono::milliseconds(0));
 }
 
 void UpdateCheck::start(const std::string& url, bool manual) {
@@ -63,8 +64,8 @@ void UpdateCheck::start(const std::string& url, bool manual) {
     shared_->view.manual = manual;
   }
   // The previous worker has published its result already: this join is short.
-  if (worker_.joinable()) worker_.join();
-  auto work = [shared = shared_, url, pagePrefix = releasePagePrefix(url)] {
+  worker_.join();
+  auto work = [shared = shared_, url, pagePrefix = releasePagePrefix(url)](Worker::Signals&) {
     const HttpJsonResult got = HttpClient::getJson(url, httpUserAgent(), kReleaseQueryLimit);
     const UpdateAnswer answer = judgeReleaseAnswer(got.ok, got.status, got.body, got.error);
     std::lock_guard<std::mutex> lock(shared->mutex);
@@ -82,7 +83,7 @@ void UpdateCheck::start(const std::string& url, bool manual) {
     }
   };
   try {
-    worker_ = std::thread(std::move(work));
+    worker_.start(std::move(work));
   } catch (const std::system_error& error) {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->view.state = kUpdateFailed;

@@ -4,7 +4,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
+
+#include "platform/worker.h"
 
 namespace scf {
 
@@ -58,7 +59,7 @@ class UpdateCheck {
     UpdateCheckView view;
   };
   std::shared_ptr<Shared> shared_;
-  std::thread worker_;
+  Worker worker_;
 };
 
 // The release page address prefix ("…/releases/tag/") that belongs to a latest-release URL: the

@@ -150,7 +150,7 @@ void startInstaller(Attempt& attempt) {
 
 void finishDownload(Attempt& attempt) {
   UpdateInstall& install = attempt.install;
-  if (install.downloader.joinable()) install.downloader.join();
+  install.downloader.join();
   bool ok = false;
   std::string error;
   SignatureVerdict verdict = SignatureVerdict::missing;
@@ -239,7 +239,7 @@ std::string releaseArchiveUrl(const std::string& prefix, const std::string& tag,
 
 UpdateInstall::~UpdateInstall() {
   stopDownload.store(true);
-  if (downloader.joinable()) downloader.join();
+  downloader.join();
   // A running installer keeps the lock (it holds its id) until it ends.
   if (installState != kInstallInstalling) lock.release();
 }
@@ -312,13 +312,15 @@ void UpdateInstall::start(const ReleaseLayout& layout, const std::vector<std::st
   install.downloadFinished.store(false);
   install.received.store(0);
   install.total.store(0);
-  if (install.downloader.joinable()) install.downloader.join();
+  install.downloader.join();
   const std::string archiveFile =
       utf8String(utf8Path(folder) / utf8Path(releaseAssetName(version)));
   try {
-    install.downloader = std::thread(downloadRelease, &install,
-                                     releaseArchiveUrl(install.downloadPrefix, tag, version),
-                                     archiveFile, archiveSize, version);
+    install.downloader.start([&install,
+                              archiveUrl = releaseArchiveUrl(install.downloadPrefix, tag, version),
+                              archiveFile, archiveSize, version](Worker::Signals&) {
+      downloadRelease(&install, archiveUrl, archiveFile, archiveSize, version);
+    });
     install.installState = kInstallDownloading;
   } catch (const std::system_error& error) {
     endAttempt(attempt);

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/worker.h"
 #include "update/install_lock.h"
 #include "update/installer_output.h"
 #include "update/release_signature.h"
@@ -50,7 +50,8 @@ struct UpdateInstall {
   std::string downloadError;  // guarded by downloadLock
   // What the archive's signature said; guarded by downloadLock.
   SignatureVerdict downloadVerdict = SignatureVerdict::missing;
-  std::thread downloader;
+  // Ended by join, never left alone: it writes into this object (its stop is stopDownload).
+  Worker downloader;
   // The keys a release must be signed with (the build's; tests put their own).
   std::vector<SignatureKey> trustedKeys = builtInReleaseKeys();
   // The installer runs on its own, outside the launcher's job, so that a launcher that ends

@@ -150,7 +150,7 @@ TEST_F(TaskTableTest, WithNothingRunningEveryStartGetsPastTheTable) {
     if (app.build.building) stopBuild(app);
     if (app.updateInstall.installState == kInstallDownloading) {
       app.updateInstall.stopDownload.store(true);
-      if (app.updateInstall.downloader.joinable()) app.updateInstall.downloader.join();
+      app.updateInstall.downloader.join();
       app.updateInstall.installState = kInstallIdle;
     }
     app.build.building = false;

@@ -44,7 +44,7 @@ TEST(UpdateNow, WaitsForTheRunningTaskThenStartsTheInstall) {
   EXPECT_EQ(app.updateInstall.installState, kInstallDownloading);
   EXPECT_FALSE(app.updateNow);
   app.updateInstall.stopDownload.store(true);
-  if (app.updateInstall.downloader.joinable()) app.updateInstall.downloader.join();
+  app.updateInstall.downloader.join();
   app.updateInstall.installState = kInstallIdle;
 }
 

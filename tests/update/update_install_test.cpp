@@ -235,7 +235,7 @@ TEST_F(UpdateInstallTest, NothingStartsWhileABuildRunsOrWithoutATag) {
   app.startUpdate("", "0.9.0");
   app.startUpdate("v0.9.0", "");
   EXPECT_EQ(app.updateInstall.installState, kInstallIdle);
-  EXPECT_FALSE(app.updateInstall.downloader.joinable());
+  EXPECT_FALSE(app.updateInstall.downloader.started());
 }
 
 // Every hostile signature through the launcher's own update path against the release host: the
@@ -290,7 +290,7 @@ TEST_F(UpdateInstallTest, OneUpdateOfAReleaseAtATime) {
             "Another update of this release is under way (process " +
                 std::to_string(holder.processId()) +
                 "); this one changes nothing. Try again once it has finished.");
-  EXPECT_FALSE(app.updateInstall.downloader.joinable());
+  EXPECT_FALSE(app.updateInstall.downloader.started());
   EXPECT_EQ(filesBelow(release.path()), before);
 
   // Once that process has ended, its lock is stale and the update goes ahead.
@@ -316,7 +316,7 @@ TEST_F(UpdateInstallTest, ARestartChainDoesNotInstallTheSameTagAgain) {
   EXPECT_EQ(app.updateInstall.installState, kInstallFailed);
   EXPECT_EQ(app.updateInstall.installError,
             "Version 0.9.0 was installed just before this start; it is not installed again.");
-  EXPECT_FALSE(app.updateInstall.downloader.joinable());
+  EXPECT_FALSE(app.updateInstall.downloader.started());
   EXPECT_EQ(filesBelow(release.path()), before);
 }
 
