@@ -12,7 +12,7 @@ class StoppedScreen : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    app.screen = kScreenStopped;
+    app.nav.go(Screen::stopped);
     copiedAt = -10.0;
     app.progress.reset(0.0);
     app.progress.failedStage = "compile";
