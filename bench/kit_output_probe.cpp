@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     }
     if (app.build.building || app.quitConfirmed) return;
     std::printf("kit-lines %llu\n", static_cast<unsigned long long>(app.progress.outputLineCount));
-    std::printf("result %s\n", app.screen == scf::kScreenMain && app.settings.built
+    std::printf("result %s\n", app.nav.screen() == scf::Screen::main && app.settings.built
                                    ? "ready"
                                    : app.progress.failureText.c_str());
     std::printf("peak-kib %ld\n", peakResidentKiB());

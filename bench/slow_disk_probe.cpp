@@ -74,11 +74,11 @@ int main(int argc, char** argv) {
       {"preparing", [](scf::App& app) { scf::startBuild(app); },
        [](const scf::App& app) { return !app.build.building; }},
       {"play, ready", [](scf::App&) {}, shown},
-      {"settings", [](scf::App& app) { app.currentTab = scf::kTabSettings; }, shown},
-      {"maintenance", [](scf::App& app) { app.currentTab = scf::kTabMaintenance; }, shown},
+      {"settings", [](scf::App& app) { app.nav.showTab(scf::Tab::settings); }, shown},
+      {"maintenance", [](scf::App& app) { app.nav.showTab(scf::Tab::maintenance); }, shown},
       {"stopped",
        [](scf::App& app) {
-         app.currentTab = scf::kTabPlay;
+         app.nav.showTab(scf::Tab::play);
          scf::startBuild(app);
          scf::stopBuild(app);
        },

@@ -73,13 +73,13 @@ int main() {
 
   std::printf("UI frame, 1120 × 760 at scale 1, %d frames (target: median under 0.5 ms)\n",
               kFrames);
-  app.screen = scf::kScreenWelcome;
+  app.nav.go(scf::Screen::welcome);
   measure("welcome", app);
-  app.screen = scf::kScreenMissingFiles;
+  app.nav.go(scf::Screen::missingFiles);
   app.missingItem = "kit/";
   measure("missing files", app);
-  app.screen = scf::kScreenMain;
-  app.currentTab = scf::kTabSettings;
+  app.nav.go(scf::Screen::main);
+  app.nav.showTab(scf::Tab::settings);
   measure("main tabs", app);
   app.showWhatsNew = true;
   measure("main tabs + what's new", app);

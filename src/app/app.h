@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/file_facts.h"
+#include "app/navigation.h"
 #include "app/task_table.h"
 #include "enhance/enhance_run.h"
 #include "game/game_run.h"
@@ -22,18 +23,6 @@
 
 namespace scf {
 
-// Values of App::screen.
-enum Screen : int {
-  kScreenMissingFiles = 0,
-  kScreenWelcome = 1,
-  kScreenMain = 2,
-  kScreenPreparing = 3,
-  kScreenStopped = 4,
-};
-
-// Values of App::currentTab.
-enum Tab : int { kTabPlay = 0, kTabSettings = 1, kTabMaintenance = 2 };
-
 // The one application object: it owns the launcher's whole state for the life of the process.
 // Groups are laid out in their start-up order and torn down in reverse.
 struct App {
@@ -51,8 +40,8 @@ struct App {
   FileFacts files;
   FileFactsWatcher filesWatcher;
 
-  int screen = kScreenWelcome;
-  int currentTab = kTabPlay;
+  // The screen and tab shown; they change only through nav.go.
+  Navigation nav;
 
   // Missing-files verdict.
   std::string missingItem;

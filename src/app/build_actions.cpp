@@ -36,9 +36,8 @@ void startBuild(App& app, double now) {
   if (app.settings.disc.empty() || !mayStart(app, Task::build)) return;
   AppBuildHost host(app);
   const bool started = app.build.start({app.layout, app.settings, app.progress, host}, now);
-  app.screen = started ? kScreenPreparing : kScreenStopped;
   // The stopped screen lives on the Play tab: a start from another tab must not fail unseen.
-  app.currentTab = kTabPlay;
+  app.nav.go(started ? Screen::preparing : Screen::stopped, Tab::play);
 }
 
 void stopBuild(App& app) {
@@ -68,24 +67,24 @@ void finishBuild(App& app, double now) {
       identity.builtFromCommit = identity.releaseCommit;
       identity.builtFromToRead = true;
       ++identity.builtFromGeneration;
-      app.screen = kScreenMain;
+      app.nav.go(Screen::main);
       app.build.statusColour = kStatusGood;
       return;
     }
     case BuildEnd::stopped:
-      app.screen = kScreenMain;
+      app.nav.go(Screen::main);
       app.build.statusColour = kStatusWarn;
       return;
     case BuildEnd::failed:
-      app.screen = kScreenStopped;
+      app.nav.go(Screen::stopped);
       return;
   }
 }
 
 bool restoreBuildFailure(App& app) {
-  if (!app.settings.buildPending || app.screen != kScreenMain) return false;
+  if (!app.settings.buildPending || app.nav.screen() != Screen::main) return false;
   if (!readBuildFailure(app.layout, app.progress)) return false;
-  app.screen = kScreenStopped;
+  app.nav.go(Screen::stopped);
   return true;
 }
 

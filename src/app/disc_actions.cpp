@@ -15,14 +15,14 @@ void chooseDisc(App& app) {
 
 void startDiscCheck(App& app, const std::string& imagePath) {
   if (!mayStart(app, Task::discCheck)) return;
-  app.discCheck.start(app.layout, imagePath, app.screen == kScreenMain ? app.currentTab : kTabPlay,
-                      nowSeconds());
+  const Tab tab = app.nav.screen() == Screen::main ? app.nav.tab() : Tab::play;
+  app.discCheck.start(app.layout, imagePath, static_cast<int>(tab), nowSeconds());
 }
 
 void takeChosenDisc(App& app, const std::string& imagePath) {
   if (imagePath.empty()) return;
   // The missing-files screen has no disc to change: the release must be whole first.
-  if (app.screen == kScreenMissingFiles) {
+  if (app.nav.screen() == Screen::missingFiles) {
     app.refusal.active = true;
     app.refusal.wanted = Task::discCheck;
     app.refusal.releaseIncomplete = true;
@@ -46,7 +46,7 @@ void pollDiscCheck(App& app) {
   if (!app.discCheck.poll(nowSeconds())) return;
   app.settings.disc = app.discCheck.checkedImage;
   storeLauncherSettings(app);
-  app.screen = kScreenMain;
+  app.nav.go(Screen::main);
   app.build.statusText.clear();
   app.build.status = BuildRun::Status::none;
 }

@@ -10,11 +10,11 @@ void resolveLayout(App& app, const std::string& releaseDir) {
   app.missingItem = missing.item;
   app.pythonMissing = missing.python;
   if (!app.missingItem.empty()) {
-    app.screen = kScreenMissingFiles;
+    app.nav.go(Screen::missingFiles);
   } else if (app.settings.disc.empty()) {
-    app.screen = kScreenWelcome;
+    app.nav.go(Screen::welcome);
   } else {
-    app.screen = kScreenMain;
+    app.nav.go(Screen::main);
   }
 }
 

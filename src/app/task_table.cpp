@@ -130,7 +130,7 @@ std::string refusalText(const TaskRefusal& refusal) {
 void expireRefusal(App& app) {
   const TaskRefusal& refusal = app.refusal;
   if (!refusal.active) return;
-  const bool over = refusal.releaseIncomplete ? app.screen != kScreenMissingFiles
+  const bool over = refusal.releaseIncomplete ? app.nav.screen() != Screen::missingFiles
                                               : !taskRunning(app, refusal.blocker);
   if (over || nowSeconds() - refusal.at > kRefusalSeconds) app.refusal.active = false;
 }

@@ -149,7 +149,7 @@ void Selftest::build() {
 
 void Selftest::buildFull() {
   auto french = [](bool on) { return [on](App&) { uiFrench = on; }; };
-  auto tab = [](int which) { return [which](App& app) { app.currentTab = which; }; };
+  auto tab = [](Tab which) { return [which](App& app) { app.nav.showTab(which); }; };
   steps.push_back(shot("01-welcome", 1.5));
   steps.push_back(instant("french welcome", french(true)));
   steps.push_back(shot("02-welcome-fr"));
@@ -170,7 +170,7 @@ void Selftest::buildFull() {
   steps.push_back(shot("05-ready"));
   steps.push_back(buildStep());
   steps.push_back(shot("09-built", 1.0));
-  steps.push_back(instant("settings", tab(kTabSettings)));
+  steps.push_back(instant("settings", tab(Tab::settings)));
   steps.push_back(shot("10-settings"));
   steps.push_back(instant("video change", [](App& app) {
     app.video.mode = "windowed";
@@ -181,18 +181,18 @@ void Selftest::buildFull() {
     app.videoSaved = true;
   }));
   steps.push_back(shot("11-settings-saved"));
-  steps.push_back(instant("maintenance", tab(kTabMaintenance)));
+  steps.push_back(instant("maintenance", tab(Tab::maintenance)));
   steps.push_back(shot("12-maintenance"));
   steps.push_back(instant("french", [](App& app) {
     uiFrench = true;
-    app.currentTab = kTabPlay;
+    app.nav.showTab(Tab::play);
   }));
   steps.push_back(shot("13-play-fr"));
-  steps.push_back(instant("french settings", tab(kTabSettings)));
+  steps.push_back(instant("french settings", tab(Tab::settings)));
   steps.push_back(shot("14-settings-fr"));
   steps.push_back(instant("english", [](App& app) {
     uiFrench = false;
-    app.currentTab = kTabPlay;
+    app.nav.showTab(Tab::play);
   }));
   steps.push_back(playStep());
   steps.push_back(shot("15-after-play", 1.5));
@@ -221,21 +221,21 @@ void Selftest::buildScreens() {
                      return t > 6 || (t > 0.5 && app.updateCheck.view().state != kUpdateChecking);
                    }});
   steps.push_back(shot("s1-play", 0.5));
-  steps.push_back(instant("settings", [](App& app) { app.currentTab = kTabSettings; }));
+  steps.push_back(instant("settings", [](App& app) { app.nav.showTab(Tab::settings); }));
   steps.push_back(shot("s2-settings"));
-  steps.push_back(instant("maintenance", [](App& app) { app.currentTab = kTabMaintenance; }));
+  steps.push_back(instant("maintenance", [](App& app) { app.nav.showTab(Tab::maintenance); }));
   steps.push_back(shot("s3-maintenance"));
   steps.push_back(instant("french", [](App& app) {
     uiFrench = true;
-    app.currentTab = kTabPlay;
+    app.nav.showTab(Tab::play);
   }));
   steps.push_back(shot("s4-play-fr"));
   steps.push_back(
-      instant("french maintenance", [](App& app) { app.currentTab = kTabMaintenance; }));
+      instant("french maintenance", [](App& app) { app.nav.showTab(Tab::maintenance); }));
   steps.push_back(shot("s5-maintenance-fr"));
   steps.push_back(instant("what's new", [](App& app) {
     uiFrench = false;
-    app.currentTab = kTabPlay;
+    app.nav.showTab(Tab::play);
     app.showWhatsNew = !app.identity.changelogText.empty();
   }));
   steps.push_back(shot("s6-whats-new"));
@@ -250,7 +250,7 @@ void Selftest::buildScreens() {
 }
 
 void Selftest::buildEnhance() {
-  steps.push_back(instant("settings", [](App& app) { app.currentTab = kTabSettings; }));
+  steps.push_back(instant("settings", [](App& app) { app.nav.showTab(Tab::settings); }));
   steps.push_back(shot("e1-settings", 0.5));
   steps.push_back(instant("make", [this](App& app) {
     startEnhance(app, false);

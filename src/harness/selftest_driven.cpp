@@ -40,12 +40,21 @@ Selftest::Step instantStep(const std::string& name, std::function<void(App&)> ch
 std::string Selftest::placeOf(const App& app) {
   if (app.game.gameRunning) return "game running";
   if (app.discList.open) return "disc list";
-  if (app.screen == kScreenMissingFiles) return "missing files screen";
-  if (app.screen == kScreenWelcome) return "welcome screen";
-  if (app.currentTab == kTabSettings) return "Settings tab";
-  if (app.currentTab == kTabMaintenance) return "Maintenance tab";
-  if (app.screen == kScreenPreparing) return "preparing screen";
-  if (app.screen == kScreenStopped) return "stopped screen";
+  const Page page = app.nav.page();
+  if (page.tab == Tab::settings) return "Settings tab";
+  if (page.tab == Tab::maintenance) return "Maintenance tab";
+  switch (page.screen) {
+    case Screen::missingFiles:
+      return "missing files screen";
+    case Screen::welcome:
+      return "welcome screen";
+    case Screen::main:
+      break;
+    case Screen::preparing:
+      return "preparing screen";
+    case Screen::stopped:
+      return "stopped screen";
+  }
   return "Play tab";
 }
 

@@ -136,12 +136,12 @@ Selftest::Step Selftest::buildStep(bool driven) {
               return false;
             }
             if (!app.build.building) {
-              if (app.screen == kScreenMain && s.stopIssued && s.resume == 0) {
+              if (app.nav.screen() == Screen::main && s.stopIssued && s.resume == 0) {
                 app.screenshotRequest = shotPath("08-stopped.png");
                 s.resume = 1;
                 return false;
               }
-              const std::string result = app.screen == kScreenMain
+              const std::string result = app.nav.screen() == Screen::main
                                              ? std::string("ready")
                                              : "failed: " + app.progress.failureText;
               for (const Stage& stage : app.progress.stages)
@@ -150,7 +150,7 @@ Selftest::Step Selftest::buildStep(bool driven) {
               logLine("notice: %s (launcher.ini last_build_seconds %s)", app.build.statusText,
                       fixedSix(app.settings.lastBuildSeconds));
               if (errorDemo) return true;
-              if (app.screen == kScreenMain && gameIsBuilt(app.layout)) return true;
+              if (app.nav.screen() == Screen::main && gameIsBuilt(app.layout)) return true;
               failAndQuit(app, "FAIL build did not produce a playable game");
               return true;
             }

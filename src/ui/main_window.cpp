@@ -30,31 +30,35 @@
 namespace scf {
 namespace {
 
+// The one switch that draws the page: the Settings and Maintenance tabs look the same on every
+// screen with tabs, the Play tab and the screens without tabs each have their own body.
 void drawBody(App& app, float contentWidth) {
-  if (app.screen == kScreenMissingFiles) {
-    drawMissingFiles(app, contentWidth);
-  } else if (app.screen == kScreenWelcome) {
-    drawWelcome(app, contentWidth);
-  } else if (app.currentTab == kTabSettings) {
-    drawSettingsTab(app, contentWidth);
-  } else if (app.currentTab == kTabMaintenance) {
-    drawMaintenanceTab(app, contentWidth);
-  } else if (app.screen == kScreenPreparing) {
-    drawPreparingScreen(app, contentWidth);
-  } else if (app.screen == kScreenStopped) {
-    drawStoppedScreen(app, contentWidth);
-  } else {
-    drawPlayTab(app, contentWidth);
+  const Page page = app.nav.page();
+  if (page.tab == Tab::settings) return drawSettingsTab(app, contentWidth);
+  if (page.tab == Tab::maintenance) return drawMaintenanceTab(app, contentWidth);
+  switch (page.screen) {
+    case Screen::missingFiles:
+      return drawMissingFiles(app, contentWidth);
+    case Screen::welcome:
+      return drawWelcome(app, contentWidth);
+    case Screen::main:
+      return drawPlayTab(app, contentWidth);
+    case Screen::preparing:
+      return drawPreparingScreen(app, contentWidth);
+    case Screen::stopped:
+      return drawStoppedScreen(app, contentWidth);
   }
 }
 
 // The page as the focus sees it: a change of screen, tab or of what the page offers (the game
 // built, a disc being checked, the game coming back) lands the focus on the new page.
-long focusPlace(const App& app) {
-  const bool ready = app.files.gameBuilt && !app.settings.buildPending;
-  const int tab = app.screen >= kScreenMain ? app.currentTab : 0;
-  return app.screen + 8L * tab + 64L * ready + 128L * app.discCheck.discChecking +
-         256L * app.game.gameRunning + 512L * app.files.discExists;
+FocusPlace focusPlace(const App& app) {
+  return FocusPlace{app.nav.page(),
+                    app.nav.landingsQueued(),
+                    app.files.gameBuilt && !app.settings.buildPending,
+                    app.discCheck.discChecking,
+                    app.game.gameRunning,
+                    app.files.discExists};
 }
 
 }  // namespace
@@ -93,8 +97,9 @@ void drawMainWindow(App& app) {
   constexpr float kCardTop = 208.0f;
   ImGui::SetCursorPos(ImVec2(left, kCardTop * s));
   char bodyId[48];
-  std::snprintf(bodyId, sizeof(bodyId), "##card-body-%d-%d", app.screen,
-                app.screen >= kScreenMain ? app.currentTab : 0);
+  const Page page = app.nav.page();
+  std::snprintf(bodyId, sizeof(bodyId), "##card-body-%d-%d", static_cast<int>(page.screen),
+                static_cast<int>(page.tab));
   beginCard(card, 30.0f, std::max(size.y - (kCardTop + kFooterBand + 12.0f) * s, 90.0f * s),
             bodyId);
   drawBody(app, card - 60.0f * s);

@@ -1,5 +1,7 @@
 #include "ui/nav_focus.h"
 
+#include <optional>
+
 #include "imgui_internal.h"
 
 namespace scf {
@@ -9,7 +11,8 @@ struct FocusState {
   // A new GUI context starts afresh.
   ImGuiContext* context = nullptr;
   int frame = -1;
-  long place = -1;
+  std::optional<FocusPlace> place;  // none before the context's first frame
+  int landingsAsked = 0;
   bool pending = false;  // the focus is to land on the page drawn now
   bool blocked = false;  // a dialog is open: the landing waits
   bool cursorShown = false;
@@ -56,7 +59,7 @@ void land() {
 
 }  // namespace
 
-void beginFocusFrame(long place, bool cursorShown) {
+void beginFocusFrame(const FocusPlace& place, bool cursorShown) {
   if (state.context != GImGui || GImGui->FrameCount <= state.frame) {
     state = FocusState{};
     state.context = GImGui;
@@ -65,6 +68,7 @@ void beginFocusFrame(long place, bool cursorShown) {
   if (place != state.place) {
     state.place = place;
     state.pending = true;
+    ++state.landingsAsked;
   }
   state.cursorShown = cursorShown;
   state.blocked = anyPopupOpen();
@@ -106,6 +110,10 @@ void endFocusFrame() {
 
 bool popupOpenOrJustClosed() {
   return state.popupAtEnd || anyPopupOpen();
+}
+
+int focusLandingsAsked() {
+  return state.context == GImGui ? state.landingsAsked : 0;
 }
 
 }  // namespace scf

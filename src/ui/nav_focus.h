@@ -3,12 +3,26 @@
 // and the pad work at once, without a click first.
 #pragma once
 
+#include "app/navigation.h"
+
 namespace scf {
+
+// The page as the focus sees it: a change of screen or tab (each one queued by Navigation::go)
+// or of what the page offers lands the focus on the new page.
+struct FocusPlace {
+  Page page;
+  unsigned landingsQueued = 0;  // Navigation::landingsQueued()
+  bool gameReady = false;       // the game is built and no rebuild is pending
+  bool discChecking = false;
+  bool gameRunning = false;
+  bool discExists = false;
+  bool operator==(const FocusPlace&) const = default;
+};
 
 // Starts a frame of the main window. A place different from the last frame's asks for the focus
 // to land on the new page; it lands once no dialog is open. cursorShown: the focus ring is shown
 // where it lands (the last input came from the keyboard or a pad).
-void beginFocusFrame(long place, bool cursorShown);
+void beginFocusFrame(const FocusPlace& place, bool cursorShown);
 // Right after a page's main action: it takes the default focus, and the focus when it is asked.
 void mainAction();
 // Right after any control in the card's body: the first one takes the focus asked for, when the
@@ -22,5 +36,8 @@ void endFocusFrame();
 // True when a dialog or a list was open at the end of the last frame or is open now: Escape and
 // the pad's B then belong to it.
 bool popupOpenOrJustClosed();
+// How many landings the main window has asked for in this GUI context, for the tests that check
+// a change of page asks exactly once.
+int focusLandingsAsked();
 
 }  // namespace scf

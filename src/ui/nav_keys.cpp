@@ -11,8 +11,6 @@
 namespace scf {
 namespace {
 
-constexpr int kTabCount = 3;
-
 bool pressed(ImGuiKey key, bool repeat) {
   return ImGui::IsKeyPressed(key, repeat);
 }
@@ -33,17 +31,19 @@ bool backPressed() {
 }
 
 bool gameReadyToPlay(const App& app) {
-  return app.screen == kScreenMain && app.files.gameBuilt && !app.settings.buildPending &&
+  return app.nav.screen() == Screen::main && app.files.gameBuilt && !app.settings.buildPending &&
          !app.game.gameRunning && taskRefusal(app, Task::game).empty();
 }
 
 void handlePageKeys(App& app) {
   if (popupOpenOrJustClosed()) return;
   const bool back = pressed(ImGuiKey_Escape, true) || pressed(ImGuiKey_GamepadFaceRight, true);
-  if (back && app.currentTab != kTabPlay) app.currentTab = kTabPlay;
-  // The tabs exist from the main screen on.
-  const int step = app.screen >= kScreenMain ? tabStep() : 0;
-  if (step != 0) app.currentTab = (app.currentTab + step + kTabCount) % kTabCount;
+  if (back && app.nav.tab() != Tab::play) app.nav.showTab(Tab::play);
+  const int step = hasTabs(app.nav.screen()) ? tabStep() : 0;
+  if (step != 0) {
+    const int next = (static_cast<int>(app.nav.tab()) + step + kTabCount) % kTabCount;
+    app.nav.showTab(kTabs[next]);
+  }
   if (pressed(ImGuiKey_GamepadStart, false) && gameReadyToPlay(app)) {
     traceActivation("Play##play");
     launchGame(app);

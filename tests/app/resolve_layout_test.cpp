@@ -54,7 +54,7 @@ TEST_F(ResolveLayoutTest, WithoutADiscTheWelcomeScreenOpens) {
   App app;
   resolveLayout(app, release);
   EXPECT_EQ(app.missingItem, "");
-  EXPECT_EQ(app.screen, kScreenWelcome);
+  EXPECT_EQ(app.nav.screen(), Screen::welcome);
 }
 
 TEST_F(ResolveLayoutTest, WithADiscTheMainScreenOpensBeforeTheDiscIsChecked) {
@@ -62,7 +62,7 @@ TEST_F(ResolveLayoutTest, WithADiscTheMainScreenOpensBeforeTheDiscIsChecked) {
   App app;
   resolveLayout(app, release);
   EXPECT_EQ(app.settings.disc, "/nowhere/x#1.iso");
-  EXPECT_EQ(app.screen, kScreenMain);
+  EXPECT_EQ(app.nav.screen(), Screen::main);
 }
 
 TEST_F(ResolveLayoutTest, AMissingPieceOpensTheMissingFilesScreenEvenWithADisc) {
@@ -72,7 +72,7 @@ TEST_F(ResolveLayoutTest, AMissingPieceOpensTheMissingFilesScreenEvenWithADisc) 
   resolveLayout(app, release);
   EXPECT_EQ(app.missingItem, testing::nativePath("kit/"));
   EXPECT_FALSE(app.pythonMissing);
-  EXPECT_EQ(app.screen, kScreenMissingFiles);
+  EXPECT_EQ(app.nav.screen(), Screen::missingFiles);
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ class TaskTableTest : public ::testing::Test {
     // A game "built" as files, which no system can start.
     testing::writeFile(app.layout.gameExe, "not a program");
     testing::writeFile(app.layout.bootFile, "boot");
-    app.screen = kScreenMain;
+    app.nav.go(Screen::main);
     app.updateInstall.downloadPrefix = "http://127.0.0.1:9/";
   }
   void TearDown() override {
@@ -124,11 +124,11 @@ TEST_F(TaskTableTest, EveryStartIsRefusedWhileAnotherTaskRunsAndSaysWhy) {
       const std::string why = taskRefusal(app, second);
       EXPECT_FALSE(why.empty());
       app.refusal = TaskRefusal{};
-      const int screen = app.screen;
+      const Screen screen = app.nav.screen();
       start(app, second);
       markRunning(app, first, false);
       EXPECT_FALSE(startLeftATrace(app, second));
-      EXPECT_EQ(app.screen, screen);
+      EXPECT_EQ(app.nav.screen(), screen);
       ASSERT_TRUE(app.refusal.active);
       EXPECT_EQ(app.refusal.wanted, second);
       EXPECT_EQ(app.refusal.blocker, first);
@@ -191,11 +191,11 @@ TEST_F(TaskTableTest, AKeptRefusalFollowsTheLanguageAndEndsWithItsBlocker) {
 }
 
 TEST_F(TaskTableTest, AFileDroppedOnTheMissingFilesScreenIsRefusedWithItsReason) {
-  app.screen = kScreenMissingFiles;
+  app.nav.go(Screen::missingFiles);
   takeChosenDisc(app, app.settings.disc);
   EXPECT_FALSE(app.discCheck.discChecking);
   EXPECT_TRUE(app.discCheck.discVerdict.empty());
-  EXPECT_EQ(app.screen, kScreenMissingFiles);
+  EXPECT_EQ(app.nav.screen(), Screen::missingFiles);
   ASSERT_TRUE(app.refusal.active);
   EXPECT_NE(refusalText(app.refusal).find("complete"), std::string::npos);
 }

@@ -434,7 +434,8 @@ void watchSteps(Selftest& selftest, std::vector<std::string>& seen) {
     step.action = [action = step.action, name = step.name, &seen](App& app, double t) {
       const bool done = action(app, t);
       if (done)
-        seen.push_back(name + (uiFrench ? " fr " : " en ") + std::to_string(app.currentTab));
+        seen.push_back(name + (uiFrench ? " fr " : " en ") +
+                       std::to_string(static_cast<int>(app.nav.tab())));
       return done;
     };
   }
@@ -580,9 +581,9 @@ class BuildStepTest : public SelftestTest {
     }
     app.progress.stages[1].state = kStageSkipped;
   }
-  void ended(int screen) {
+  void ended(Screen screen) {
     app.build.building = false;
-    app.screen = screen;
+    app.nav.go(screen);
   }
   void playable() {
     writeFile(app.layout.gameExe, "#!/bin/sh\n");
@@ -617,7 +618,7 @@ TEST_F(BuildStepTest, CancelStopsAtCompilePhotographsAndResumes) {
   stages(6, 41, clock - 3);
   turn(*selftest);
   EXPECT_TRUE(app.build.stopRequested);
-  ended(kScreenMain);
+  ended(Screen::main);
   turn(*selftest);  // the stopped screen is photographed
   turn(*selftest);  // then the build resumes
   app.build.building = true;
@@ -632,7 +633,7 @@ TEST_F(BuildStepTest, CancelStopsAtCompilePhotographsAndResumes) {
   app.build.statusText = "The game is ready. Prepared in 0:42.";
   app.settings.lastBuildSeconds = 42.5;
   stages(8, 0, 0);
-  ended(kScreenMain);
+  ended(Screen::main);
   turn(*selftest);
   EXPECT_EQ(selftest->index, 1u);
   EXPECT_FALSE(selftest->failed);
@@ -669,7 +670,7 @@ TEST_F(BuildStepTest, HalfWayPictureDoesNotReplaceAStagePicture) {
 struct EndCase {
   const char* name;
   bool errorDemo;
-  int screen;
+  Screen screen;
   bool playable;
   bool failed;
   const char* result;
@@ -703,11 +704,11 @@ TEST_P(BuildEndTest, DecidesTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, BuildEndTest,
-    ::testing::Values(EndCase{"Ready", false, kScreenMain, true, false, "ready"},
-                      EndCase{"ReadyButNoGame", false, kScreenMain, false, true, "ready"},
-                      EndCase{"Failed", false, kScreenStopped, true, true,
+    ::testing::Values(EndCase{"Ready", false, Screen::main, true, false, "ready"},
+                      EndCase{"ReadyButNoGame", false, Screen::main, false, true, "ready"},
+                      EndCase{"Failed", false, Screen::stopped, true, true,
                               "failed: the disc vanished"},
-                      EndCase{"FailedInErrorDemo", true, kScreenStopped, false, false,
+                      EndCase{"FailedInErrorDemo", true, Screen::stopped, false, false,
                               "failed: the disc vanished"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 

@@ -38,7 +38,7 @@ TEST_F(DemoReleaseTest, IsCompleteForTheLauncher) {
   scf::resolveLayout(app, release);
   EXPECT_EQ(app.missingItem, "");
   EXPECT_FALSE(app.pythonMissing);
-  EXPECT_EQ(app.screen, scf::kScreenWelcome);
+  EXPECT_EQ(app.nav.screen(), scf::Screen::welcome);
   EXPECT_TRUE(fs::is_regular_file(app.layout.buildScript));
   EXPECT_TRUE(fs::is_regular_file(app.layout.kitDir + "/kit_manifest.json"));
   EXPECT_TRUE(fs::is_regular_file(release + "/" + fs::path(SCF_LAUNCHER_EXE).filename().string()));

@@ -60,7 +60,7 @@ class DisplayScaleTest : public ::testing::TestWithParam<ScaleCase> {
     ImGui::StyleColorsDark();
     applyLookAndFeel();
     layOutScreenApp(app, dir);
-    app.screen = kScreenMain;
+    app.nav.go(Screen::main);
     app.settings.updateCheck = false;
     app.settings.motion = false;
     app.everyTurnDraws = true;

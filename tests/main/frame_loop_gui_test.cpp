@@ -33,7 +33,7 @@ class FrameLoopFrames : public ::testing::Test {
     applyLookAndFeel();
     opened_ = true;
     layOutScreenApp(app, dir);
-    app.screen = kScreenMain;
+    app.nav.go(Screen::main);
     app.settings.updateCheck = false;
   }
   void TearDown() override {

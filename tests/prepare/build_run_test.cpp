@@ -111,14 +111,14 @@ class BuildRunTest : public DemoKitTest {
 TEST_F(BuildRunTest, ANewBuild) {
   app->settings.pendingBuildSeconds = 77;  // left by some earlier build, not this one
   app->settings.built = false;
-  app->currentTab = kTabMaintenance;
+  app->nav.showTab(Tab::maintenance);
   app->build.statusText = "an old result";
   const std::string before = app->identity.builtFromCommit;
 
   startBuild(*app, 1000);
   EXPECT_TRUE(app->build.building);
-  EXPECT_EQ(app->screen, kScreenPreparing);
-  EXPECT_EQ(app->currentTab, kTabPlay);
+  EXPECT_EQ(app->nav.screen(), Screen::preparing);
+  EXPECT_EQ(app->nav.tab(), Tab::play);
   EXPECT_EQ(app->build.statusText, "");
   EXPECT_TRUE(saved().buildPending);
   EXPECT_EQ(saved().pendingBuildSeconds, 0);
@@ -127,7 +127,7 @@ TEST_F(BuildRunTest, ANewBuild) {
   EXPECT_EQ(app->progress.runStart, 1000);
 
   finishAt(1600);
-  EXPECT_EQ(app->screen, kScreenMain);
+  EXPECT_EQ(app->nav.screen(), Screen::main);
   EXPECT_EQ(app->build.statusText, "The game is ready. Prepared in 10:00.");
   EXPECT_EQ(app->build.statusColour, kGood);
   EXPECT_FALSE(app->settings.buildPending);
@@ -157,7 +157,7 @@ TEST_F(BuildRunTest, StoppedThenResumed) {
   EXPECT_EQ(saved().pendingBuildSeconds, 300);
   finishAt(1400);
   EXPECT_EQ(app->build.process.exitCode(), 1);
-  EXPECT_EQ(app->screen, kScreenMain);
+  EXPECT_EQ(app->nav.screen(), Screen::main);
   EXPECT_EQ(app->build.statusText, kStoppedText);
   EXPECT_EQ(app->build.statusColour, kAmber);
   // Banked once: the run's end after the stop adds nothing.
@@ -183,7 +183,7 @@ TEST_F(BuildRunTest, FailedThenTriedAgain) {
   env.set("ZA2D_DEMO_FAIL_STAGE", "packs");
   startBuild(*app, 1000);
   finishAt(1050);
-  EXPECT_EQ(app->screen, kScreenStopped);
+  EXPECT_EQ(app->nav.screen(), Screen::stopped);
   EXPECT_EQ(app->progress.failedStage, "packs");
   EXPECT_NE(app->progress.failureText.find("ZA2D_DEMO_FAIL_STAGE"), std::string::npos);
   EXPECT_EQ(app->progress.stages[5].state, kStageFailed);
@@ -202,7 +202,7 @@ TEST_F(BuildRunTest, FailedThenTriedAgain) {
   env.set("ZA2D_DEMO_FAIL_STAGE", "");
   startBuild(*app, 2000);  // "Try again"
   EXPECT_FALSE(pathExists(failureRecordPath(app->layout)));
-  EXPECT_EQ(app->screen, kScreenPreparing);
+  EXPECT_EQ(app->nav.screen(), Screen::preparing);
   EXPECT_EQ(app->progress.failureText, "");
   finishAt(2010);
   EXPECT_TRUE(skipped(*app, "configure"));
@@ -213,11 +213,11 @@ TEST_F(BuildRunTest, FailedThenTriedAgain) {
 
 TEST_F(BuildRunTest, AKitThatCannotStart) {
   app->layout.pythonExe = user.path() + "/no-python";
-  app->currentTab = kTabMaintenance;
+  app->nav.showTab(Tab::maintenance);
   startBuild(*app, 1000);
   EXPECT_FALSE(app->build.building);
-  EXPECT_EQ(app->screen, kScreenStopped);
-  EXPECT_EQ(app->currentTab, kTabPlay);
+  EXPECT_EQ(app->nav.screen(), Screen::stopped);
+  EXPECT_EQ(app->nav.tab(), Tab::play);
   EXPECT_EQ(app->progress.failedStage, "verify");
   const std::string prefix = "The build could not start: ";
   ASSERT_GT(app->progress.failureText.size(), prefix.size());
@@ -229,7 +229,7 @@ TEST_F(BuildRunTest, AKitThatCannotStart) {
   finishBuild(*app, 1100);
   stopBuild(*app, 1100);
   EXPECT_EQ(app->settings.pendingBuildSeconds, 0);
-  EXPECT_EQ(app->screen, kScreenStopped);
+  EXPECT_EQ(app->nav.screen(), Screen::stopped);
 
   uiFrench = true;
   startBuild(*app, 1000);
@@ -240,7 +240,7 @@ TEST_F(BuildRunTest, NothingStartsWithoutADisc) {
   app->settings.disc.clear();
   startBuild(*app, 1000);
   EXPECT_FALSE(app->build.building);
-  EXPECT_EQ(app->screen, kScreenWelcome);
+  EXPECT_EQ(app->nav.screen(), Screen::welcome);
   EXPECT_FALSE(testing::exists(app->layout.launcherIni));
 }
 
@@ -250,22 +250,22 @@ TEST_F(BuildRunTest, HowAFakeKitEnds) {
     const char* name;
     const char* script;
     bool stop;  // the user presses Stop once the script has printed its lines
-    int screen;
+    Screen screen;
     const char* failedStage;
     const char* failureText;
     const char* statusText;
   };
   const Case cases[] = {
-      {"a non-zero code without ERROR", "echo PROGRESS compile; exit 3", false, kScreenStopped,
+      {"a non-zero code without ERROR", "echo PROGRESS compile; exit 3", false, Screen::stopped,
        "compile", "The build stopped unexpectedly (exit code 3).", ""},
-      {"RESULT with exit code 1", "echo RESULT fine; exit 1", false, kScreenStopped, "",
+      {"RESULT with exit code 1", "echo RESULT fine; exit 1", false, Screen::stopped, "",
        "The build stopped unexpectedly (exit code 1).", ""},
       {"exit code 0 without RESULT", "echo PROGRESS verify; echo DONE verify in 1", false,
-       kScreenStopped, "", "The build stopped unexpectedly (exit code 0).", ""},
+       Screen::stopped, "", "The build stopped unexpectedly (exit code 0).", ""},
       {"an ERROR line", "echo PROGRESS tools; echo ERROR tools No space left; exit 1", false,
-       kScreenStopped, "tools", "No space left", ""},
+       Screen::stopped, "tools", "No space left", ""},
       {"an ERROR while dying from a stop", "echo ERROR compile killed; exec sleep 30", true,
-       kScreenMain, "compile", "killed", kStoppedText},
+       Screen::main, "compile", "killed", kStoppedText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,7 +274,7 @@ TEST_F(BuildRunTest, HowAFakeKitEnds) {
     std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
     app->layout.pythonExe = fake;
     app->settings.buildPending = false;
-    app->screen = kScreenMain;
+    app->nav.go(Screen::main);
     startBuild(*app, 1000);
     ASSERT_TRUE(app->build.building);
     if (c.stop) {
@@ -287,7 +287,7 @@ TEST_F(BuildRunTest, HowAFakeKitEnds) {
       stopBuild(*app, 1005);
     }
     finishAt(1010);
-    EXPECT_EQ(app->screen, c.screen);
+    EXPECT_EQ(app->nav.screen(), c.screen);
     EXPECT_EQ(app->progress.failedStage, c.failedStage);
     EXPECT_EQ(app->progress.failureText, c.failureText);
     EXPECT_EQ(app->build.statusText, c.statusText);

@@ -60,7 +60,7 @@ TEST_F(DiscCheckTest, EachDemoDisc) {
   std::string accepted;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.image);
-    app->screen = kScreenWelcome;
+    app->nav.go(Screen::welcome);
     app->build.statusText = "an old result";
     startDiscCheck(*app, disc(c.image));
     EXPECT_TRUE(app->discCheck.discChecking);
@@ -70,13 +70,13 @@ TEST_F(DiscCheckTest, EachDemoDisc) {
     if (c.accepted) {
       accepted = disc(c.image);
       EXPECT_EQ(app->discCheck.discDetail, "");
-      EXPECT_EQ(app->screen, kScreenMain);
+      EXPECT_EQ(app->nav.screen(), Screen::main);
       EXPECT_EQ(app->build.statusText, "");
     } else {
       EXPECT_NE(app->discCheck.discDetail.find(c.detailWord), std::string::npos)
           << app->discCheck.discDetail;
       EXPECT_FALSE(app->discCheck.discDetail.empty());
-      EXPECT_EQ(app->screen, kScreenWelcome);
+      EXPECT_EQ(app->nav.screen(), Screen::welcome);
     }
     // A refused image leaves the earlier accepted one in place, on disk too.
     EXPECT_EQ(app->settings.disc, accepted);
@@ -212,8 +212,8 @@ class SilentKitCheck : public DiscCheckTest {
                        "'silent-kit-child'])\n"
                        "time.sleep(600)\n");
     app->layout.buildScript = script;
-    app->screen = kScreenMain;
-    app->currentTab = kTabMaintenance;
+    app->nav.go(Screen::main);
+    app->nav.showTab(Tab::maintenance);
   }
   void TearDown() override {
     DiscCheck::timeLimitSeconds = 120.0;
@@ -244,7 +244,7 @@ TEST_F(SilentKitCheck, ACheckThatNeverAnswersIsEndedAtTheTimeLimitWithItsSentenc
             "your disc.");
   EXPECT_EQ(app->discCheck.discDetail, disc("scrapfury-usa.iso"));
   EXPECT_EQ(app->settings.disc, "");
-  EXPECT_EQ(app->currentTab, kTabMaintenance) << "the verdict stays where the user is";
+  EXPECT_EQ(app->nav.tab(), Tab::maintenance) << "the verdict stays where the user is";
   EXPECT_TRUE(waitFor([&] { return processesNaming("silent-kit-child") == 0; }, 30));
 }
 #endif

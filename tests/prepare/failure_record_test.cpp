@@ -25,7 +25,7 @@ class FailureRecordTest : public ::testing::Test {
     for (int i = 0; i < 70; ++i)
       first.progress.feed("INFO line " + std::to_string(i), 1.0);
     next.settings.buildPending = true;
-    next.screen = kScreenMain;
+    next.nav.go(Screen::main);
   }
   testing::TempFolder dir;
   App first;
@@ -35,7 +35,7 @@ class FailureRecordTest : public ::testing::Test {
 TEST_F(FailureRecordTest, ALaunchStartedAgainShowsTheSameFailure) {
   keepBuildFailure(first.layout, first.progress, first.settingsWriter);
   ASSERT_TRUE(restoreBuildFailure(next));
-  EXPECT_EQ(next.screen, kScreenStopped);
+  EXPECT_EQ(next.nav.screen(), Screen::stopped);
   EXPECT_EQ(next.progress.failedStage, "compile");
   EXPECT_EQ(next.progress.failureText, "cc1plus: out of memory second line");
   EXPECT_EQ(next.progress.outputLines, first.progress.outputLines);
@@ -49,11 +49,11 @@ TEST_F(FailureRecordTest, GoneOnceTheNextBuildStartsAndIgnoredWithoutAPendingBui
   keepBuildFailure(first.layout, first.progress, first.settingsWriter);
   next.settings.buildPending = false;
   EXPECT_FALSE(restoreBuildFailure(next));
-  EXPECT_EQ(next.screen, kScreenMain);
+  EXPECT_EQ(next.nav.screen(), Screen::main);
   forgetBuildFailure(first.layout);
   next.settings.buildPending = true;
   EXPECT_FALSE(restoreBuildFailure(next));
-  EXPECT_EQ(next.screen, kScreenMain);
+  EXPECT_EQ(next.nav.screen(), Screen::main);
 }
 
 TEST_F(FailureRecordTest, ARecordThatCannotBeReadChangesNothing) {
@@ -65,7 +65,7 @@ TEST_F(FailureRecordTest, ARecordThatCannotBeReadChangesNothing) {
   EXPECT_FALSE(restoreBuildFailure(next)) << "no reason, no failure to show";
   testing::writeFile(path, std::string(200 * 1024, 'x'));
   EXPECT_FALSE(restoreBuildFailure(next)) << "too large";
-  EXPECT_EQ(next.screen, kScreenMain);
+  EXPECT_EQ(next.nav.screen(), Screen::main);
   EXPECT_EQ(next.progress.failureText, "");
 }
 

@@ -213,7 +213,7 @@ TEST_F(DiscListDialogTest, EnterPicksTheNewestImageAndItIsChecked) {
 // The welcome screen offers the list beside the file dialog, on the same line when it fits and
 // below when it does not, and a click opens it.
 TEST_F(DiscListDialogTest, TheWelcomeScreenOffersTheListBesideTheFileDialog) {
-  app.screen = kScreenWelcome;
+  app.nav.go(Screen::welcome);
   struct Case {
     bool french;
     float width;
@@ -253,7 +253,7 @@ TEST_F(DiscListDialogTest, TheWelcomeScreenOffersTheListBesideTheFileDialog) {
 #ifndef _WIN32
 // With a kit that accepts every image, the picked image becomes the disc.
 TEST_F(DiscListDialogTest, APickedImageIsCheckedAndBecomesTheDisc) {
-  app.screen = kScreenWelcome;
+  app.nav.go(Screen::welcome);
   app.settings.disc.clear();
   testing::writeFile(app.layout.pythonExe, "#!/bin/sh\necho OK accepted\n");
   ::chmod(app.layout.pythonExe.c_str(), 0755);
@@ -272,7 +272,7 @@ TEST_F(DiscListDialogTest, APickedImageIsCheckedAndBecomesTheDisc) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(app.settings.disc, picked);
-  EXPECT_EQ(app.screen, kScreenMain);
+  EXPECT_EQ(app.nav.screen(), Screen::main);
 }
 #endif
 

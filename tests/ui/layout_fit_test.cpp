@@ -21,7 +21,7 @@
 namespace scf {
 namespace {
 
-struct Screen {
+struct ShownScreen {
   const char* name;
   void (*setUp)(App& app, const testing::TempFolder& dir);
 };
@@ -31,22 +31,22 @@ void buildGame(App& app) {
   testing::writeFile(app.layout.bootFile, "boot");
 }
 
-const Screen kScreens[] = {
-    {"welcome", [](App& a, const testing::TempFolder&) { a.screen = kScreenWelcome; }},
+const ShownScreen kScreens[] = {
+    {"welcome", [](App& a, const testing::TempFolder&) { a.nav.go(Screen::welcome); }},
     {"missing files",
      [](App& a, const testing::TempFolder&) {
-       a.screen = kScreenMissingFiles;
+       a.nav.go(Screen::missingFiles);
        a.missingItem = "source/tools/scf_build.py";
      }},
     {"play ready",
      [](App& a, const testing::TempFolder&) {
-       a.screen = kScreenMain;
+       a.nav.go(Screen::main);
        buildGame(a);
      }},
-    {"play not ready", [](App& a, const testing::TempFolder&) { a.screen = kScreenMain; }},
+    {"play not ready", [](App& a, const testing::TempFolder&) { a.nav.go(Screen::main); }},
     {"preparing",
      [](App& a, const testing::TempFolder&) {
-       a.screen = kScreenPreparing;
+       a.nav.go(Screen::preparing);
        a.build.building = true;
        a.progress.reset(1000.0);
        for (const char* line :
@@ -55,7 +55,7 @@ const Screen kScreens[] = {
      }},
     {"stopped",
      [](App& a, const testing::TempFolder&) {
-       a.screen = kScreenStopped;
+       a.nav.go(Screen::stopped);
        a.progress.reset(0.0);
        a.progress.failedStage = "compile";
        a.progress.failureText = "cc1plus: out of memory";
@@ -63,22 +63,22 @@ const Screen kScreens[] = {
      }},
     {"settings",
      [](App& a, const testing::TempFolder&) {
-       a.screen = kScreenMain;
-       a.currentTab = kTabSettings;
+       a.nav.go(Screen::main);
+       a.nav.showTab(Tab::settings);
        buildGame(a);
        a.videoSaved = true;
      }},
     {"settings while preparing",
      [](App& a, const testing::TempFolder&) {
-       a.screen = kScreenPreparing;
-       a.currentTab = kTabSettings;
+       a.nav.go(Screen::preparing);
+       a.nav.showTab(Tab::settings);
        a.build.building = true;
        a.progress.reset(1000.0);
      }},
     {"maintenance",
      [](App& a, const testing::TempFolder&) {
-       a.screen = kScreenMain;
-       a.currentTab = kTabMaintenance;
+       a.nav.go(Screen::main);
+       a.nav.showTab(Tab::maintenance);
      }},
 };
 
@@ -95,7 +95,7 @@ class LayoutFit : public ::testing::Test {
   }
 
   // A fresh App showing the screen, drawn until it settles; the last frame is recorded.
-  void show(const Screen& screen, bool french) {
+  void show(const ShownScreen& screen, bool french) {
     uiFrench = french;
     app = std::make_unique<App>();
     layOutScreenApp(*app, dir);
@@ -172,7 +172,7 @@ TEST_F(LayoutFit, EveryScreenFitsAtEverySizeInBothLanguages) {
     for (const Size& size : kSizes) {
       const ImVec2 window(size.width * scale, size.height * scale);
       ImGui::GetIO().DisplaySize = window;
-      for (const Screen& screen : kScreens) {
+      for (const ShownScreen& screen : kScreens) {
         for (bool french : {false, true}) {
           SCOPED_TRACE(std::string(screen.name) + (french ? " fr " : " en ") +
                        std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)) +
@@ -248,7 +248,7 @@ TEST_F(LayoutFit, TheDeckScreenInGamingModeShowsEveryPageWhole) {
   const WindowPlan plan = planWindow(1120, 760, 0.0f, 1.0f, true, 1280, 800);
   ASSERT_EQ(plan.scale, 1.0f);
   lastInput = InputKind::gamepad;
-  for (const Screen& screen : kScreens) {
+  for (const ShownScreen& screen : kScreens) {
     for (bool french : {false, true}) {
       SCOPED_TRACE(std::string(screen.name) + (french ? " fr" : " en"));
       // A fresh window each time: the focus starts on the page, as after a change of page.

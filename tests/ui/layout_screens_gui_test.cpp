@@ -26,8 +26,8 @@ class LayoutScreens : public WindowScreens {
 
 TEST_F(LayoutScreens, SmallestWindowScrollsTheFrenchSettingsAndWideWindowsCentreThePage) {
   buildGame();
-  app.screen = kScreenMain;
-  app.currentTab = kTabSettings;
+  app.nav.go(Screen::main);
+  app.nav.showTab(Tab::settings);
   app.identity.changelogText = "- one\n";
   if (!resize(980, 700)) GTEST_SKIP() << "the X server kept the window's size";
   uiFrench = true;
@@ -36,7 +36,7 @@ TEST_F(LayoutScreens, SmallestWindowScrollsTheFrenchSettingsAndWideWindowsCentre
   shoot("layout-settings-en-980x700", colMuted);
   if (!resize(1900, 1040)) GTEST_SKIP() << "the X server kept the window's size";
   shoot("layout-settings-en-1900x1040", colText);
-  app.currentTab = kTabMaintenance;
+  app.nav.showTab(Tab::maintenance);
   shoot("layout-maintenance-en-1900x1040", colText);
 }
 

@@ -84,8 +84,8 @@ TEST_F(MainWindow, CardIsAtMost1040PointsWideWithAtLeast44PointMargins) {
   };
   for (const Case& c : cases) {
     open(c.scale, ImVec2(c.width, 760.0f * c.scale));
-    for (int screen : {kScreenMissingFiles, kScreenWelcome, kScreenMain}) {
-      app.screen = screen;
+    for (Screen screen : {Screen::missingFiles, Screen::welcome, Screen::main}) {
+      app.nav.go(screen);
       draw();
       EXPECT_FLOAT_EQ(cardWidth(c.width), c.card);
       ImVec2 min, max;
@@ -130,7 +130,7 @@ TEST_F(MainWindow, WhatsNewDialogIsAtMost820PointsWide) {
 
 TEST_F(MainWindow, LanguagePillFlipsTheLanguageAndSavesIt) {
   open(1.0f, ImVec2(1120.0f, 760.0f));
-  app.screen = kScreenWelcome;
+  app.nav.go(Screen::welcome);
   const ImVec2 pill(1120.0f - 154.0f + 20.0f, 30.0f + 10.0f);
   click(pill);
   EXPECT_TRUE(uiFrench);
@@ -151,25 +151,25 @@ TEST_F(MainWindow, TabsAppearFromTheMainScreenOnAndEscapeReturnsToPlay) {
     // The last tab's right edge is 44 + 8 points from the window's edge.
     const ImVec2 lastTab(1120.0f * scale - 60.0f * scale, 40.0f * scale);
 
-    app.screen = kScreenWelcome;
-    app.currentTab = kTabPlay;
+    app.nav.go(Screen::welcome);
+    app.nav.showTab(Tab::play);
     click(lastTab);
-    EXPECT_EQ(app.currentTab, kTabPlay) << "no tabs on the welcome screen";
+    EXPECT_EQ(app.nav.tab(), Tab::play) << "no tabs on the welcome screen";
 
-    app.screen = kScreenMain;
+    app.nav.go(Screen::main);
     click(lastTab);
-    EXPECT_EQ(app.currentTab, kTabMaintenance);
+    EXPECT_EQ(app.nav.tab(), Tab::maintenance);
 
     app.showWhatsNew = true;
     draw();
     draw();
     gui->pressKey(ImGuiKey_Escape, [&] { drawMainWindow(app); });
-    EXPECT_EQ(app.currentTab, kTabMaintenance) << "Escape closes the dialog first";
+    EXPECT_EQ(app.nav.tab(), Tab::maintenance) << "Escape closes the dialog first";
     draw();
     EXPECT_FALSE(popupOpen("##whatsnew"));
 
     gui->pressKey(ImGuiKey_Escape, [&] { drawMainWindow(app); });
-    EXPECT_EQ(app.currentTab, kTabPlay);
+    EXPECT_EQ(app.nav.tab(), Tab::play);
     EXPECT_TRUE(gui->errors().empty()) << gui->errors().front();
   }
 }
@@ -180,11 +180,11 @@ TEST_F(MainWindow, TabPillsEndAtTheRightMargin) {
   for (float scale : {1.0f, 2.0f}) {
     const float width = 1120.0f * scale;
     open(scale, ImVec2(width, 760.0f * scale));
-    app.screen = kScreenMain;
+    app.nav.go(Screen::main);
     for (bool french : {false, true}) {
       uiFrench = french;
-      for (int tab = kTabPlay; tab <= kTabMaintenance; ++tab) {
-        app.currentTab = tab;
+      for (int tab = 0; tab < kTabCount; ++tab) {
+        app.nav.showTab(kTabs[tab]);
         float left = 0.0f;
         float pillWidth = 0.0f;
         float pillHeight = 0.0f;
@@ -210,7 +210,7 @@ TEST_F(MainWindow, TabPillsEndAtTheRightMargin) {
         EXPECT_NEAR(max.x - min.x, pillWidth, 0.01f) << names[french][tab];
         EXPECT_NEAR(min.y, 30.0f * scale, 0.01f);
         EXPECT_NEAR(max.y - min.y, pillHeight, 0.01f);
-        if (tab == kTabMaintenance) EXPECT_NEAR(max.x, width - 52.0f * scale, 0.01f);
+        if (kTabs[tab] == Tab::maintenance) EXPECT_NEAR(max.x, width - 52.0f * scale, 0.01f);
       }
     }
     EXPECT_TRUE(gui->errors().empty()) << gui->errors().front();
@@ -228,7 +228,7 @@ TEST_F(MainWindow, VersionLineHoldsTheVersionAndTheShortCommit) {
 
 TEST_F(MainWindow, FooterShowsTheWhatsNewLinkOnlyWithNotes) {
   open(1.0f, ImVec2(1120.0f, 760.0f));
-  app.screen = kScreenMain;
+  app.nav.go(Screen::main);
   const ImU32 linkColour = IM_COL32(158, 192, 255, 255);
   ImVec2 min, max;
 
@@ -254,8 +254,8 @@ TEST_F(MainWindow, FooterShowsTheWhatsNewLinkOnlyWithNotes) {
 
 TEST_F(MainWindow, QuitDialogKeepsGoingOrQuits) {
   open(1.0f, ImVec2(1120.0f, 760.0f));
-  app.screen = kScreenMain;
-  app.currentTab = kTabSettings;
+  app.nav.go(Screen::main);
+  app.nav.showTab(Tab::settings);
 
   for (bool stop : {false, true}) {
     app.quitAsked = true;
@@ -267,7 +267,7 @@ TEST_F(MainWindow, QuitDialogKeepsGoingOrQuits) {
     gui->pressKey(ImGuiKey_Escape, [&] { drawMainWindow(app); });
     EXPECT_FALSE(popupOpen("##quit")) << "Escape keeps going";
     EXPECT_FALSE(app.quitConfirmed);
-    EXPECT_EQ(app.currentTab, kTabSettings);
+    EXPECT_EQ(app.nav.tab(), Tab::settings);
     app.quitAsked = true;
     draw();
     draw();
@@ -290,11 +290,12 @@ TEST_F(MainWindow, EveryScreenAndTabDrawsInBothLanguages) {
   app.identity.changelogText = "- one\n";
   for (bool french : {false, true}) {
     uiFrench = french;
-    for (int screen = kScreenMissingFiles; screen <= kScreenStopped; ++screen) {
-      for (int tab = kTabPlay; tab <= kTabMaintenance; ++tab) {
-        app.screen = screen;
-        app.currentTab = tab;
-        app.pythonMissing = screen == kScreenMissingFiles && tab == kTabSettings;
+    for (Screen screen : {Screen::missingFiles, Screen::welcome, Screen::main, Screen::preparing,
+                          Screen::stopped}) {
+      for (Tab tab : kTabs) {
+        app.nav.go(screen);
+        app.nav.showTab(tab);
+        app.pythonMissing = screen == Screen::missingFiles && tab == Tab::settings;
         draw();
       }
     }

@@ -22,6 +22,7 @@
 #include "support/test_support.h"
 #include "ui/layout_record.h"
 #include "ui/main_window.h"
+#include "ui/nav_focus.h"
 #include "ui/widget_trace.h"
 #include "ui/widgets/focus_ring.h"
 
@@ -35,19 +36,19 @@ void buildGame(App& app) {
 
 using Arrange = std::function<void(App&)>;
 
-const Arrange kWelcome = [](App& a) { a.screen = kScreenWelcome; };
-const Arrange kNotBuilt = [](App& a) { a.screen = kScreenMain; };
+const Arrange kWelcome = [](App& a) { a.nav.go(Screen::welcome); };
+const Arrange kNotBuilt = [](App& a) { a.nav.go(Screen::main); };
 const Arrange kReady = [](App& a) {
-  a.screen = kScreenMain;
+  a.nav.go(Screen::main);
   buildGame(a);
 };
 const Arrange kPreparing = [](App& a) {
-  a.screen = kScreenPreparing;
+  a.nav.go(Screen::preparing);
   a.build.building = true;
   a.progress.reset(1000.0);
 };
 const Arrange kStopped = [](App& a) {
-  a.screen = kScreenStopped;
+  a.nav.go(Screen::stopped);
   a.progress.reset(0.0);
   a.progress.failedStage = "compile";
   a.progress.failureText = "cc1plus: out of memory";
@@ -160,14 +161,42 @@ TEST_F(Navigation, TheFirstTabShowsTheFocusWithoutAClick) {
   EXPECT_TRUE(GImGui->NavCursorVisible);
 }
 
+// Every change of page, from every page to every other, asks the focus to land exactly once, on
+// its first frame; frames after it and a change back to the same page ask nothing more.
+TEST_F(Navigation, EachChangeOfPageAsksOneLandingWhateverTheOrder) {
+  const Page pages[] = {{Screen::missingFiles, Tab::play}, {Screen::welcome, Tab::play},
+                        {Screen::main, Tab::play},         {Screen::main, Tab::settings},
+                        {Screen::main, Tab::maintenance},  {Screen::preparing, Tab::play},
+                        {Screen::stopped, Tab::play},      {Screen::stopped, Tab::settings}};
+  arrange(kReady);
+  draw(2);
+  for (const Page& from : pages) {
+    for (const Page& to : pages) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(from.screen)) + "/" +
+                   std::to_string(static_cast<int>(from.tab)) + " to " +
+                   std::to_string(static_cast<int>(to.screen)) + "/" +
+                   std::to_string(static_cast<int>(to.tab)));
+      app.nav.go(from.screen, from.tab);
+      draw(2);
+      const int asked = focusLandingsAsked();
+      app.nav.go(to.screen, to.tab);
+      draw();
+      EXPECT_EQ(focusLandingsAsked(), asked + (from == to ? 0 : 1));
+      app.nav.go(to.screen, to.tab);
+      draw(2);
+      EXPECT_EQ(focusLandingsAsked(), asked + (from == to ? 0 : 1));
+    }
+  }
+}
+
 // The Settings and Maintenance tabs have no single main action: their first control takes it.
 TEST_F(Navigation, FocusLandsInsideTheOtherTabs) {
-  for (int tab : {kTabSettings, kTabMaintenance}) {
-    SCOPED_TRACE(tab);
+  for (Tab tab : {Tab::settings, Tab::maintenance}) {
+    SCOPED_TRACE(static_cast<int>(tab));
     arrange(kReady);
-    app.currentTab = kTabPlay;
+    app.nav.showTab(Tab::play);
     draw(3);
-    app.currentTab = tab;
+    app.nav.showTab(tab);
     draw(2);
     const std::string focused = focusedWidget();
     EXPECT_FALSE(focused.empty());
@@ -235,7 +264,7 @@ TEST_F(Navigation, EscapeAndBCloseEveryDialog) {
       press(back);
       EXPECT_FALSE(popupOpen(dialog.popup));
       EXPECT_FALSE(app.quitConfirmed);
-      EXPECT_EQ(app.currentTab, kTabPlay);
+      EXPECT_EQ(app.nav.tab(), Tab::play);
       EXPECT_EQ(focusedWidget(), before);
     }
   }
@@ -245,42 +274,42 @@ struct TabSwitch {
   ImGuiKey key;
   ImGuiKey modifier;
   ImGuiKey modifier2;
-  int from;
-  int to;
+  Tab from;
+  Tab to;
 };
 
 TEST_F(Navigation, ShouldersAndCtrlTabSwitchTabs) {
   const TabSwitch switches[] = {
-      {ImGuiKey_GamepadR1, ImGuiKey_None, ImGuiKey_None, kTabPlay, kTabSettings},
-      {ImGuiKey_GamepadR1, ImGuiKey_None, ImGuiKey_None, kTabSettings, kTabMaintenance},
-      {ImGuiKey_GamepadR1, ImGuiKey_None, ImGuiKey_None, kTabMaintenance, kTabPlay},
-      {ImGuiKey_GamepadL1, ImGuiKey_None, ImGuiKey_None, kTabPlay, kTabMaintenance},
-      {ImGuiKey_GamepadL1, ImGuiKey_None, ImGuiKey_None, kTabSettings, kTabPlay},
-      {ImGuiKey_Tab, ImGuiMod_Ctrl, ImGuiKey_None, kTabPlay, kTabSettings},
-      {ImGuiKey_Tab, ImGuiMod_Ctrl, ImGuiKey_None, kTabMaintenance, kTabPlay},
-      {ImGuiKey_Tab, ImGuiMod_Ctrl, ImGuiMod_Shift, kTabPlay, kTabMaintenance},
-      {ImGuiKey_Tab, ImGuiMod_Ctrl, ImGuiMod_Shift, kTabSettings, kTabPlay},
+      {ImGuiKey_GamepadR1, ImGuiKey_None, ImGuiKey_None, Tab::play, Tab::settings},
+      {ImGuiKey_GamepadR1, ImGuiKey_None, ImGuiKey_None, Tab::settings, Tab::maintenance},
+      {ImGuiKey_GamepadR1, ImGuiKey_None, ImGuiKey_None, Tab::maintenance, Tab::play},
+      {ImGuiKey_GamepadL1, ImGuiKey_None, ImGuiKey_None, Tab::play, Tab::maintenance},
+      {ImGuiKey_GamepadL1, ImGuiKey_None, ImGuiKey_None, Tab::settings, Tab::play},
+      {ImGuiKey_Tab, ImGuiMod_Ctrl, ImGuiKey_None, Tab::play, Tab::settings},
+      {ImGuiKey_Tab, ImGuiMod_Ctrl, ImGuiKey_None, Tab::maintenance, Tab::play},
+      {ImGuiKey_Tab, ImGuiMod_Ctrl, ImGuiMod_Shift, Tab::play, Tab::maintenance},
+      {ImGuiKey_Tab, ImGuiMod_Ctrl, ImGuiMod_Shift, Tab::settings, Tab::play},
   };
   arrange(kReady);
   for (const TabSwitch& s : switches) {
-    SCOPED_TRACE(std::to_string(s.from) + " " + ImGui::GetKeyName(s.key));
-    app.currentTab = s.from;
+    SCOPED_TRACE(std::to_string(static_cast<int>(s.from)) + " " + ImGui::GetKeyName(s.key));
+    app.nav.showTab(s.from);
     draw(2);
     press(s.key, s.modifier, s.modifier2);
-    EXPECT_EQ(app.currentTab, s.to);
+    EXPECT_EQ(app.nav.tab(), s.to);
   }
   // Escape and B go back to Play.
   for (ImGuiKey back : {ImGuiKey_Escape, ImGuiKey_GamepadFaceRight}) {
-    app.currentTab = kTabMaintenance;
+    app.nav.showTab(Tab::maintenance);
     draw(2);
     press(back);
-    EXPECT_EQ(app.currentTab, kTabPlay);
+    EXPECT_EQ(app.nav.tab(), Tab::play);
   }
   // The welcome page has no tabs.
   arrange(kWelcome);
   draw(2);
   press(ImGuiKey_GamepadR1);
-  EXPECT_EQ(app.currentTab, kTabPlay);
+  EXPECT_EQ(app.nav.tab(), Tab::play);
 }
 
 // Start plays once the game is ready, and only then.
@@ -317,7 +346,7 @@ TEST_F(Navigation, StartPlaysOnlyWhenReady) {
 // B closes the resolution list and nothing more: the Settings tab stays.
 TEST_F(Navigation, BClosesTheResolutionListOnly) {
   arrange(kReady);
-  app.currentTab = kTabSettings;
+  app.nav.showTab(Tab::settings);
   draw(3);
   for (int step = 0; step < 6 && focusedWidget() != "Resolution"; ++step)
     press(ImGuiKey_GamepadDpadDown);
@@ -326,15 +355,15 @@ TEST_F(Navigation, BClosesTheResolutionListOnly) {
   ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "A opens the list";
   press(ImGuiKey_GamepadFaceRight);
   EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
-  EXPECT_EQ(app.currentTab, kTabSettings);
+  EXPECT_EQ(app.nav.tab(), Tab::settings);
   press(ImGuiKey_GamepadFaceRight);
-  EXPECT_EQ(app.currentTab, kTabPlay) << "a second B goes back to Play";
+  EXPECT_EQ(app.nav.tab(), Tab::play) << "a second B goes back to Play";
 }
 
 // The pad's A activates the focused control, and the trace says which.
 TEST_F(Navigation, PadAActivatesTheFocusedControl) {
   arrange(kNotBuilt);
-  app.currentTab = kTabSettings;
+  app.nav.showTab(Tab::settings);
   draw(3);
   const std::string focused = focusedWidget();
   ASSERT_FALSE(focused.empty());
@@ -354,7 +383,7 @@ TEST_F(Navigation, AControlKeepsTheFocusWhenPressingItChangesItsLabel) {
   };
   const Arrange settings = [](App& a) {
     kNotBuilt(a);
-    a.currentTab = kTabSettings;
+    a.nav.showTab(Tab::settings);
   };
   const Case cases[] = {
       {settings, "Background motion: on", "Background motion: off"},
@@ -418,9 +447,9 @@ TEST_F(Navigation, FocusedControlWearsTheRing) {
   for (InputKind input : {InputKind::keyboard, InputKind::gamepad, InputKind::mouse}) {
     arrange(kReady);
     app.lastInput = input;
-    app.currentTab = kTabSettings;
+    app.nav.showTab(Tab::settings);
     draw(2);
-    app.currentTab = kTabPlay;
+    app.nav.showTab(Tab::play);
     draw(1);
     startLayoutRecord();
     draw(1);

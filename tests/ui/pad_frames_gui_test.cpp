@@ -54,7 +54,7 @@ TEST(PadFrames, RingAndHintsShowAfterAPadInputOnly) {
     layOutScreenApp(app, dir);
     testing::writeFile(app.layout.gameExe, "game");
     testing::writeFile(app.layout.bootFile, "boot");
-    app.screen = kScreenMain;
+    app.nav.go(Screen::main);
     app.settings.motion = false;
     // The mouse's frame first; then a pad input and a round trip through the Settings tab
     // (as RB, LB would make it) lands the focus on Play again, now with its ring.
@@ -64,9 +64,9 @@ TEST(PadFrames, RingAndHintsShowAfterAPadInputOnly) {
         {6,
          [](App& a) {
            a.lastInput = InputKind::gamepad;
-           a.currentTab = kTabSettings;
+           a.nav.showTab(Tab::settings);
          }},
-        {8, [](App& a) { a.currentTab = kTabPlay; }},
+        {8, [](App& a) { a.nav.showTab(Tab::play); }},
         {12, [&](App& a) { a.screenshotRequest = padShot; }},
     };
     int turn = 0;

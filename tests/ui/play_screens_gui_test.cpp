@@ -10,7 +10,7 @@ namespace {
 class PlayScreens : public WindowScreens {};
 
 TEST_F(PlayScreens, WelcomeWithARefusedDisc) {
-  app.screen = kScreenWelcome;
+  app.nav.go(Screen::welcome);
   app.discCheck.checkedImage = dir / "discs/Scrapfury (Europe).iso";
   app.discCheck.discVerdict =
       "This is the European disc. Only the USA disc (SXUS-90210) is supported.";
@@ -19,7 +19,7 @@ TEST_F(PlayScreens, WelcomeWithARefusedDisc) {
 }
 
 TEST_F(PlayScreens, PreparingMidBuild) {
-  app.screen = kScreenPreparing;
+  app.nav.go(Screen::preparing);
   const double now = nowSeconds();
   BuildProgress& progress = app.progress;
   progress.reset(now - 200.0);
@@ -33,7 +33,7 @@ TEST_F(PlayScreens, PreparingMidBuild) {
 }
 
 TEST_F(PlayScreens, PlayTabReadyWithItsStatusLine) {
-  app.screen = kScreenMain;
+  app.nav.go(Screen::main);
   buildGame();
   app.build.statusText = "The game is ready. Prepared in 12:34.";
   app.build.statusColour = colGood;
@@ -41,7 +41,7 @@ TEST_F(PlayScreens, PlayTabReadyWithItsStatusLine) {
 }
 
 TEST_F(PlayScreens, PlayTabAfterAStop) {
-  app.screen = kScreenMain;
+  app.nav.go(Screen::main);
   buildGame();
   app.settings.buildPending = true;
   app.build.statusText = "Stopped. Preparing continues from there next time.";
@@ -50,7 +50,7 @@ TEST_F(PlayScreens, PlayTabAfterAStop) {
 }
 
 TEST_F(PlayScreens, StoppedScreen) {
-  app.screen = kScreenStopped;
+  app.nav.go(Screen::stopped);
   app.settings.buildPending = true;
   app.progress.reset(nowSeconds());
   app.progress.failedStage = "compile";
@@ -59,7 +59,7 @@ TEST_F(PlayScreens, StoppedScreen) {
 }
 
 TEST_F(PlayScreens, GameFailureCard) {
-  app.screen = kScreenMain;
+  app.nav.go(Screen::main);
   buildGame();
   app.game.crashReport = dir / "user/crashes/crash-2024-05-01.txt";
   app.game.gameExitCode = 3;

@@ -77,7 +77,7 @@ class PreparingScreen : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    app.screen = kScreenPreparing;
+    app.nav.go(Screen::preparing);
     app.build.building = true;
     start = 1000.0;
     app.progress.reset(start);

@@ -31,7 +31,7 @@ class ScreenTest : public ::testing::Test {
     gui = std::make_unique<HeadlessGui>();
     gui->sharpEdges();
     layOutScreenApp(app, dir);
-    app.screen = kScreenMain;
+    app.nav.go(Screen::main);
   }
   void TearDown() override { uiFrench = false; }
 

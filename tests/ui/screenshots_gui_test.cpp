@@ -89,7 +89,7 @@ TEST_F(LauncherFrames, Exo2IsTheDefaultFont) {
 TEST_F(LauncherFrames, WelcomeInBothLanguagesAndTheMissingFilesScreen) {
   open(1.0f);
   App app;
-  app.screen = kScreenWelcome;
+  app.nav.go(Screen::welcome);
   app.layout.releaseDir = "/opt/scf-launcher";
   app.identity.changelogText = "### Added\n- Something new\n";
   app.identity.displayVersion = "0.8.0";
@@ -104,14 +104,14 @@ TEST_F(LauncherFrames, WelcomeInBothLanguagesAndTheMissingFilesScreen) {
                {7,
                 [](App& a) {
                   uiFrench = false;
-                  a.screen = kScreenMissingFiles;
+                  a.nav.go(Screen::missingFiles);
                   a.missingItem = "source/tools/scf_build.py";
                 }},
                {9, [&](App& a) { a.screenshotRequest = missing; }},
                {10,
                 [](App& a) {
-                  a.screen = kScreenMain;
-                  a.currentTab = kTabSettings;
+                  a.nav.go(Screen::main);
+                  a.nav.showTab(Tab::settings);
                   a.showWhatsNew = true;
                 }},
                {14, [&](App& a) { a.screenshotRequest = tabs; }},
@@ -140,7 +140,7 @@ TEST_F(LauncherFrames, LargerScaleWrapsTheMissingFilesTextInsideTheCard) {
   open(1.5f);
   ASSERT_GT(uiScale, 1.2f);
   App app;
-  app.screen = kScreenMissingFiles;
+  app.nav.go(Screen::missingFiles);
   app.pythonMissing = true;
   app.layout.releaseDir = "/home/joueuse/Téléchargements/ZER_Avudud-0.8.0";
   const std::string path = shot("missing-python-fr-scaled.png");

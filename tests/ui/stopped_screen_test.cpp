@@ -12,15 +12,15 @@ class StoppedScreen : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    app.screen = kScreenStopped;
-    copiedAt = -10.0;
+    app.nav.go(Screen::stopped);
+    resetStoppedScreen();
     app.progress.reset(0.0);
     app.progress.failedStage = "compile";
     app.progress.failureText = "cc1plus: out of memory";
     app.progress.outputLines = {"PROGRESS compile", "ERROR compile cc1plus: out of memory"};
   }
   void TearDown() override {
-    copiedAt = -10.0;
+    resetStoppedScreen();
     ScreenTest::TearDown();
   }
   std::vector<DrawnRun> drawScreen() {
@@ -119,12 +119,14 @@ TEST_F(StoppedScreen, CopyKeepsItsWidthSoTheNextButtonStaysPut) {
   for (bool french : {false, true}) {
     uiFrench = french;
     const char* change = french ? "Changer d'image disque" : "Change disc image";
-    copiedAt = -10.0;
+    resetStoppedScreen();
     auto runs = drawScreen();
     const DrawnRun* before = exactRun(runs, change);
     ASSERT_TRUE(before) << joined(runs);
     const float x = before->min.x;
-    copiedAt = app.animTime;
+    const DrawnRun* copy = exactRun(runs, french ? "Copier les détails" : "Copy details");
+    ASSERT_TRUE(copy) << joined(runs);
+    clickRun(*copy, [&] { drawStoppedScreen(app, kContentWidth); });
     runs = drawScreen();
     ASSERT_TRUE(exactRun(runs, french ? "Copié" : "Copied")) << joined(runs);
     const DrawnRun* after = exactRun(runs, change);
@@ -132,7 +134,6 @@ TEST_F(StoppedScreen, CopyKeepsItsWidthSoTheNextButtonStaysPut) {
     EXPECT_FLOAT_EQ(after->min.x, x) << "the button after Copy details moved";
   }
   uiFrench = false;
-  copiedAt = -10.0;
 }
 
 TEST_F(StoppedScreen, OpenLogOpensTheStagesLogWhenThereIsOne) {

@@ -19,13 +19,13 @@ class TabsScreens : public WindowScreens {
     app.layout.userDir = dir / "user";
     app.layout.videoIni = dir / "user/video.ini";
     std::filesystem::create_directories(app.layout.userDir);
-    app.screen = kScreenMain;
+    app.nav.go(Screen::main);
     buildGame();
   }
 };
 
 TEST_F(TabsScreens, SettingsInBothLanguages) {
-  app.currentTab = kTabSettings;
+  app.nav.showTab(Tab::settings);
   app.video.width = 1280;
   app.video.height = 720;
   app.videoSaved = true;  // the green "Saved." line is this tab's own colour
@@ -37,7 +37,7 @@ TEST_F(TabsScreens, SettingsInBothLanguages) {
 }
 
 TEST_F(TabsScreens, MaintenanceInBothLanguages) {
-  app.currentTab = kTabMaintenance;
+  app.nav.showTab(Tab::maintenance);
   std::filesystem::create_directories(app.layout.buildLogsDir);
   // A manual check that cannot reach its host, so the version line says why.
   testing::EnvGuard env{{"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"}};

@@ -28,8 +28,8 @@ class TaskControls : public ScreenTest {
   struct Control {
     const char* label;
     Task task;
-    int screen;
-    int tab;
+    Screen screen;
+    Tab tab;
     bool gameBuilt;
     std::function<void(App&, float)> draw;
   };
@@ -48,8 +48,8 @@ class TaskControls : public ScreenTest {
   }
 
   void arrange(const Control& control) {
-    app.screen = control.screen;
-    app.currentTab = control.tab;
+    app.nav.go(control.screen);
+    app.nav.showTab(control.tab);
     std::filesystem::remove(app.layout.gameExe);
     if (control.gameBuilt) buildGame();
   }
@@ -66,14 +66,14 @@ class TaskControls : public ScreenTest {
     const auto stopped = [](App& a, float w) { drawStoppedScreen(a, w); };
     const auto enhance = [](App& a, float w) { drawEnhancePanel(a, w); };
     return {
-        {"Select your disc image…", Task::discCheck, kScreenWelcome, kTabPlay, false, welcome},
-        {"Prepare the game", Task::build, kScreenMain, kTabPlay, false, play},
-        {"Play", Task::game, kScreenMain, kTabPlay, true, play},
-        {"Rebuild", Task::build, kScreenMain, kTabMaintenance, true, maintenance},
-        {"Change disc image", Task::discCheck, kScreenMain, kTabMaintenance, true, maintenance},
-        {"Try again", Task::build, kScreenStopped, kTabPlay, false, stopped},
-        {"Change disc image", Task::discCheck, kScreenStopped, kTabPlay, false, stopped},
-        {"Make enhanced textures", Task::enhance, kScreenMain, kTabSettings, true, enhance},
+        {"Select your disc image…", Task::discCheck, Screen::welcome, Tab::play, false, welcome},
+        {"Prepare the game", Task::build, Screen::main, Tab::play, false, play},
+        {"Play", Task::game, Screen::main, Tab::play, true, play},
+        {"Rebuild", Task::build, Screen::main, Tab::maintenance, true, maintenance},
+        {"Change disc image", Task::discCheck, Screen::main, Tab::maintenance, true, maintenance},
+        {"Try again", Task::build, Screen::stopped, Tab::play, false, stopped},
+        {"Change disc image", Task::discCheck, Screen::stopped, Tab::play, false, stopped},
+        {"Make enhanced textures", Task::enhance, Screen::main, Tab::settings, true, enhance},
     };
   }
 };

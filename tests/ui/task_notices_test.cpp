@@ -61,26 +61,27 @@ class TaskNotices : public ::testing::Test {
 
 TEST_F(TaskNotices, ARunningCheckShowsOnEveryScreenWithItsCancel) {
   struct Where {
-    int screen;
-    int tab;
+    Screen screen;
+    Tab tab;
   };
-  const Where places[] = {{kScreenMain, kTabPlay},
-                          {kScreenMain, kTabSettings},
-                          {kScreenMain, kTabMaintenance},
-                          {kScreenStopped, kTabPlay},
-                          {kScreenMissingFiles, kTabPlay}};
+  const Where places[] = {{Screen::main, Tab::play},
+                          {Screen::main, Tab::settings},
+                          {Screen::main, Tab::maintenance},
+                          {Screen::stopped, Tab::play},
+                          {Screen::missingFiles, Tab::play}};
   app.discCheck.discChecking = true;
   for (const Where& where : places) {
-    SCOPED_TRACE(std::to_string(where.screen) + "/" + std::to_string(where.tab));
-    app.screen = where.screen;
-    app.currentTab = where.tab;
+    SCOPED_TRACE(std::to_string(static_cast<int>(where.screen)) + "/" +
+                 std::to_string(static_cast<int>(where.tab)));
+    app.nav.go(where.screen);
+    app.nav.showTab(where.tab);
     const auto runs = rootRuns();
     const DrawnRun* status = findRun(runs, "Checking the disc…");
     ASSERT_TRUE(status);
     EXPECT_NE(status->text.find("my copy.iso"), std::string::npos) << status->text;
     EXPECT_TRUE(find(runs, "Cancel"));
   }
-  app.screen = kScreenWelcome;
+  app.nav.go(Screen::welcome);
   const auto welcome = rootRuns();
   const DrawnRun* status = findRun(welcome, "Checking the disc…");
   ASSERT_TRUE(status) << "the welcome shows it in its body";
@@ -88,8 +89,8 @@ TEST_F(TaskNotices, ARunningCheckShowsOnEveryScreenWithItsCancel) {
 }
 
 TEST_F(TaskNotices, CancelInTheFooterEndsTheCheck) {
-  app.screen = kScreenMain;
-  app.currentTab = kTabSettings;
+  app.nav.go(Screen::main);
+  app.nav.showTab(Tab::settings);
   app.discCheck.discChecking = true;
   const auto runs = rootRuns();
   const DrawnRun* cancel = find(runs, "Cancel");
@@ -102,7 +103,7 @@ TEST_F(TaskNotices, CancelInTheFooterEndsTheCheck) {
 }
 
 TEST_F(TaskNotices, ARefusedStartSaysWhyAboveTheFooterInTheCurrentLanguage) {
-  app.screen = kScreenMain;
+  app.nav.go(Screen::main);
   app.build.building = true;
   takeChosenDisc(app, app.settings.disc);
   app.build.building = false;

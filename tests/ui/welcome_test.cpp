@@ -12,7 +12,7 @@ class Welcome : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    app.screen = kScreenWelcome;
+    app.nav.go(Screen::welcome);
   }
   std::vector<DrawnRun> drawWelcomeBody() {
     return draw([&] { drawWelcome(app, kContentWidth); });

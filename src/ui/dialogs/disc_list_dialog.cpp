@@ -27,8 +27,13 @@ namespace scf {
 namespace {
 
 constexpr const char* kPopup = "##disc-list";
-// The search whose results the focus was last moved to; the UI thread's alone.
-bool focusPlaced = false;
+// The disc list's own state; the UI thread's alone.
+struct DiscListLocals {
+  // The focus was moved to the first result of the list now open.
+  bool focusPlaced = false;
+};
+
+DiscListLocals locals;
 
 // The text cut to fit `width` at this size, with "…" where it was cut: at the end, or at the
 // start when the end matters more (a folder followed by the size and date).
@@ -83,9 +88,9 @@ int drawRows(const DiscSearchResult& result, float width, float height) {
     if (pressed) picked = static_cast<int>(i);
     traceNamedItem(disc.name, pressed);
     // When the images arrive the focus goes to the newest: one press picks it.
-    if (!focusPlaced && i == 0) {
+    if (!locals.focusPlaced && i == 0) {
       ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
-      focusPlaced = true;
+      locals.focusPlaced = true;
     }
     const float right = ImGui::GetItemRectMax().x - 12.0f * s;
     rowText(ImVec2(at.x + 12.0f * s, at.y + 7.0f * s), right, disc.name, 19.0f, colText, false);
@@ -162,7 +167,7 @@ void drawDiscListDialog(App& app) {
   if (!list.open) return;
   if (!ImGui::IsPopupOpen(kPopup)) {
     ImGui::OpenPopup(kPopup);
-    focusPlaced = false;
+    locals.focusPlaced = false;
   }
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const float width = std::min(860.0f * s, display.x - 80.0f * s);

@@ -17,16 +17,21 @@ namespace scf {
 namespace {
 
 constexpr const char* kPopup = "##shell-failure";
-// The failure on screen; the UI thread's alone.
-std::optional<ShellFailure> shown;
+// The dialog's own state; the UI thread's alone.
+struct ShellFailureLocals {
+  // The failure on screen.
+  std::optional<ShellFailure> shown;
+};
+
+ShellFailureLocals locals;
 
 }  // namespace
 
 void drawShellFailureDialog() {
   const float s = uiScale;
-  if (!shown) {
-    shown = takeShellFailure();
-    if (!shown) return;
+  if (!locals.shown) {
+    locals.shown = takeShellFailure();
+    if (!locals.shown) return;
     ImGui::OpenPopup(kPopup);
   }
   const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -36,19 +41,19 @@ void drawShellFailureDialog() {
   ImGui::SetNextWindowSize(ImVec2(width, 0.0f));
   if (!ImGui::BeginPopupModal(kPopup, nullptr,
                               ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize)) {
-    shown.reset();
+    locals.shown.reset();
     return;
   }
   heading(tr("The desktop could not open this.", "Le bureau n'a pas pu ouvrir ceci."), colBad);
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 56.0f * s);
-  paragraph(shown->target.c_str(), 17.0f, colText);
-  paragraph(shown->reason.c_str(), 15.0f, colMuted);
+  paragraph(locals.shown->target.c_str(), 17.0f, colText);
+  paragraph(locals.shown->reason.c_str(), 15.0f, colMuted);
   ImGui::PopTextWrapPos();
   ImGui::Dummy(ImVec2(0.0f, 8.0f * s));
   // The path can still be opened by hand: it is one click away from the clipboard.
   if (button(tr("Copy the path##shell-failure", "Copier le chemin##shell-failure"),
              ImVec2(0.0f, 44.0f * s), ButtonStyle::secondary, true, 18.0f)) {
-    ImGui::SetClipboardText(shown->target.c_str());
+    ImGui::SetClipboardText(locals.shown->target.c_str());
   }
   ImGui::SameLine(0.0f, 12.0f * s);
   const bool close = button(tr("Close##shell-failure", "Fermer##shell-failure"),
@@ -56,7 +61,7 @@ void drawShellFailureDialog() {
   ImGui::SetItemDefaultFocus();
   if (close || backPressed()) {
     ImGui::CloseCurrentPopup();
-    shown.reset();
+    locals.shown.reset();
   }
   ImGui::EndPopup();
 }

@@ -66,7 +66,7 @@ void drawFooter(App& app, float left, float windowHeight) {
 }
 
 void drawProgressSummary(App& app, float windowWidth, float windowHeight) {
-  if (!buildInProgress(app) || app.currentTab == kTabPlay) return;
+  if (!buildInProgress(app) || app.nav.tab() == Tab::play) return;
   const float s = uiScale;
   char text[64];
   std::snprintf(text, sizeof(text), tr("Preparing… %d %%", "Préparation… %d %%"),

@@ -15,15 +15,16 @@
 namespace scf {
 namespace {
 
-const char* tabName(int tab) {
+const char* tabName(Tab tab) {
   switch (tab) {
-    case kTabPlay:
+    case Tab::play:
       return tr("Play", "Jouer");
-    case kTabSettings:
+    case Tab::settings:
       return tr("Settings", "Réglages");
-    default:
-      return "Maintenance";
+    case Tab::maintenance:
+      break;
   }
+  return "Maintenance";
 }
 
 void drawLanguagePill(App& app, float right) {
@@ -39,14 +40,14 @@ void drawLanguagePill(App& app, float right) {
 void drawTabs(App& app, float right) {
   const float s = uiScale;
   float total = 0.0f;
-  for (int tab = 0; tab < 3; ++tab)
+  for (const Tab tab : kTabs)
     total += measureSpaced(tabName(tab), 17.0f, 0.0f).x + 38.0f * s;
   ImGui::SetCursorPos(ImVec2(right - total, 30.0f * s));
-  for (int tab = 0; tab < 3; ++tab) {
-    if (tab > 0) ImGui::SameLine(0.0f, 8.0f * s);
+  for (const Tab tab : kTabs) {
+    if (tab != kTabs[0]) ImGui::SameLine(0.0f, 8.0f * s);
     char id[64];
-    std::snprintf(id, sizeof(id), "%s###tab%d", tabName(tab), tab);
-    if (pill(id, app.currentTab == tab, 17.0f)) app.currentTab = tab;
+    std::snprintf(id, sizeof(id), "%s###tab%d", tabName(tab), static_cast<int>(tab));
+    if (pill(id, app.nav.tab() == tab, 17.0f)) app.nav.showTab(tab);
   }
 }
 
@@ -71,10 +72,10 @@ void drawHeader(App& app, float left, float width) {
   glowText(makersAt, makers, 14.0f, colMuted, 1.6f, false, 0.0f);
   recordText(makers, makersAt, measureSpaced(makers, 14.0f, 1.6f));
 
-  if (app.screen == kScreenMissingFiles || app.screen == kScreenWelcome) {
-    drawLanguagePill(app, left + width);
-  } else {
+  if (hasTabs(app.nav.screen())) {
     drawTabs(app, left + width);
+  } else {
+    drawLanguagePill(app, left + width);
   }
 
   const char* title = "Scrapfury";

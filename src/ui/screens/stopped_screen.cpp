@@ -25,7 +25,21 @@
 
 namespace scf {
 
-double copiedAt = -10.0;
+namespace {
+
+// The stopped screen's own state; the UI thread's alone.
+struct StoppedLocals {
+  // The animTime of the last "Copy details"; the button reads "Copied" for two seconds after it.
+  double copiedAt = -10.0;
+};
+
+StoppedLocals locals;
+
+}  // namespace
+
+void resetStoppedScreen() {
+  locals = StoppedLocals{};
+}
 
 std::string stoppedLogTarget(const App& app) {
   const std::string log = stepLogPath(app.layout, app.progress);
@@ -59,7 +73,7 @@ void drawStoppedScreen(App& app, float contentWidth) {
   }
   ImGui::SameLine(0.0f, 12.0f * s);
   // One identity for both labels, so keyboard focus stays on the button as its text changes.
-  const bool copied = app.animTime - copiedAt < 2.0;
+  const bool copied = app.animTime - locals.copiedAt < 2.0;
   const char* copiedLabel = tr("Copied###copy-details", "Copié###copy-details");
   const char* copyDetailsLabel =
       tr("Copy details###copy-details", "Copier les détails###copy-details");
@@ -70,7 +84,7 @@ void drawStoppedScreen(App& app, float contentWidth) {
              20.0f)) {
     ImGui::SetClipboardText(
         buildDetails(app.layout, app.progress, app.identity, app.settings.disc).c_str());
-    copiedAt = app.animTime;
+    locals.copiedAt = app.animTime;
   }
   ImGui::SameLine(0.0f, 12.0f * s);
   if (taskButton(app, Task::discCheck, tr("Change disc image", "Changer d'image disque"), size,

@@ -19,7 +19,7 @@ namespace scf {
 
 void drawDiscCheckStatus(App& app, float windowWidth, float windowHeight) {
   const DiscCheck& check = app.discCheck;
-  if (!check.discChecking || app.screen == kScreenWelcome) return;
+  if (!check.discChecking || app.nav.screen() == Screen::welcome) return;
   const float s = uiScale;
   const std::string text = std::string(tr("Checking the disc…", "Vérification du disque…")) + "  " +
                            fileNameOf(check.checkedImage);

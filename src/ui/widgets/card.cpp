@@ -19,9 +19,15 @@ struct CardSlot {
   float maxHeight = 0;  // 0: the card grows with its body
 };
 
-CardSlot openCard;
-// Whether the last scrolling body drawn had more below its visible part.
-bool moreBelow = false;
+// The card's own state between its begin and end, and from one frame to the next; the UI
+// thread's alone.
+struct CardLocals {
+  CardSlot open;
+  // Whether the last scrolling body drawn had more below its visible part.
+  bool moreBelow = false;
+};
+
+CardLocals locals;
 
 constexpr ImU32 kCardFill = IM_COL32(8, 14, 36, 205);
 
@@ -91,12 +97,12 @@ void drawMoreHint(ImDrawList* dl, ImVec2 clipMin, ImVec2 clipMax, bool below) {
 }  // namespace
 
 void beginCard(float width, float paddingPt, float maxHeight, const char* bodyId) {
-  openCard.topLeft = ImGui::GetCursorScreenPos();
-  openCard.width = width;
-  openCard.padding = paddingPt * uiScale;
-  openCard.maxHeight = maxHeight;
-  const float pad = openCard.padding;
-  const ImVec2 inner(openCard.topLeft.x + pad, openCard.topLeft.y + pad);
+  locals.open.topLeft = ImGui::GetCursorScreenPos();
+  locals.open.width = width;
+  locals.open.padding = paddingPt * uiScale;
+  locals.open.maxHeight = maxHeight;
+  const float pad = locals.open.padding;
+  const ImVec2 inner(locals.open.topLeft.x + pad, locals.open.topLeft.y + pad);
 
   if (maxHeight > 0.0f) {
     ImGui::SetCursorScreenPos(inner);
@@ -116,21 +122,21 @@ void beginCard(float width, float paddingPt, float maxHeight, const char* bodyId
   ImGui::SetCursorScreenPos(inner);
   ImGui::BeginGroup();
   // The wrap position is in window coordinates.
-  const float rightEdge = openCard.topLeft.x + width - pad;
+  const float rightEdge = locals.open.topLeft.x + width - pad;
   ImGui::PushTextWrapPos(rightEdge - ImGui::GetWindowPos().x + ImGui::GetScrollX());
 }
 
 bool cardHasMoreBelow() {
-  return moreBelow;
+  return locals.moreBelow;
 }
 
 void endCard() {
-  const float left = openCard.topLeft.x;
-  const float top = openCard.topLeft.y;
-  const float right = left + openCard.width;
-  const float pad = openCard.padding;
+  const float left = locals.open.topLeft.x;
+  const float top = locals.open.topLeft.y;
+  const float right = left + locals.open.width;
+  const float pad = locals.open.padding;
 
-  if (openCard.maxHeight > 0.0f) {
+  if (locals.open.maxHeight > 0.0f) {
     ImGui::EndGroup();
     ImGui::PopTextWrapPos();
     ImGuiWindow* body = ImGui::GetCurrentWindow();
@@ -142,9 +148,9 @@ void endCard() {
     const float scroll = body->Scroll.y;
     const bool more = scrolls && scroll < content - body->Size.y - 0.5f;
     if (scrolls) scrollByKeys(body);
-    moreBelow = more;
+    locals.moreBelow = more;
     ImDrawList* bodyList = ImGui::GetWindowDrawList();
-    ImGui::PushClipRect(ImVec2(left, top), ImVec2(right, top + openCard.maxHeight), false);
+    ImGui::PushClipRect(ImVec2(left, top), ImVec2(right, top + locals.open.maxHeight), false);
     if (more) drawMoreHint(bodyList, clipMin, clipMax, true);
     if (scrolls && scroll > 0.5f) drawMoreHint(bodyList, clipMin, clipMax, false);
     ImGui::PopClipRect();
@@ -166,7 +172,7 @@ void endCard() {
       record.moreHint = more;
     }
     ImGui::SetCursorScreenPos(ImVec2(left, bottom));
-    ImGui::Dummy(ImVec2(openCard.width, 0.0f));
+    ImGui::Dummy(ImVec2(locals.open.width, 0.0f));
     return;
   }
 
@@ -179,7 +185,7 @@ void endCard() {
   dl->ChannelsMerge();
 
   ImGui::SetCursorScreenPos(ImVec2(left, bottom));
-  ImGui::Dummy(ImVec2(openCard.width, 0.0f));
+  ImGui::Dummy(ImVec2(locals.open.width, 0.0f));
 }
 
 }  // namespace scf
