@@ -433,8 +433,10 @@ TEST_F(ChildTree, NothingOfTheTreeOutlivesAKilledLauncher) {
   ASSERT_TRUE(launcher.started());
   pids = test::readTreePids(pidFile);
   ASSERT_EQ(pids.size(), treeSize);
-  // The tag finds the helper, its job holder and the whole tree.
-  ASSERT_GE(launcher.tagged().size(), treeSize + 2);
+  // The tag finds the helper, its job holder and the whole tree, once each has finished its
+  // exec: a process in the middle of one shows no environment for that moment.
+  ASSERT_TRUE(test::waitUntil([&] { return launcher.tagged().size() >= treeSize + 2; }, 30000))
+      << launcher.tagged().size() << " tagged processes";
   launcher.killNow();
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_TRUE(test::groupGone(pids.front()));
