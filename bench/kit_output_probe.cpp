@@ -40,13 +40,13 @@ int main(int argc, char** argv) {
     if (!started) {
       started = true;
       scf::startBuild(app);
-      if (!app.build.building) {
+      if (!app.build.running()) {
         std::printf("result the build did not start: %s\n", app.progress.failureText.c_str());
         app.quitConfirmed = true;
       }
       return;
     }
-    if (app.build.building || app.quitConfirmed) return;
+    if (app.build.running() || app.quitConfirmed) return;
     std::printf("kit-lines %llu\n", static_cast<unsigned long long>(app.progress.outputLineCount));
     std::printf("result %s\n", app.nav.screen() == scf::Screen::main && app.settings.built
                                    ? "ready"

@@ -20,6 +20,7 @@
 #include "app/disc_actions.h"
 #include "app/launch_options.h"
 #include "main/gui_mode.h"
+#include "platform/clock.h"
 #include "platform/exe_path.h"
 #include "prepare/build_run.h"
 #include "prepare/disc_check.h"
@@ -69,10 +70,10 @@ int main(int argc, char** argv) {
   const std::vector<Phase> phases = {
       {"welcome", [](scf::App&) {}, shown},
       {"disc check", [&](scf::App& app) { scf::startDiscCheck(app, disc); },
-       [](const scf::App& app) { return !app.discCheck.discChecking; }},
+       [](const scf::App& app) { return !app.discCheck.running(); }},
       {"play, not built", [](scf::App&) {}, shown},
       {"preparing", [](scf::App& app) { scf::startBuild(app); },
-       [](const scf::App& app) { return !app.build.building; }},
+       [](const scf::App& app) { return !app.build.running(); }},
       {"play, ready", [](scf::App&) {}, shown},
       {"settings", [](scf::App& app) { app.nav.showTab(scf::Tab::settings); }, shown},
       {"maintenance", [](scf::App& app) { app.nav.showTab(scf::Tab::maintenance); }, shown},
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
        [](scf::App& app) {
          app.nav.showTab(scf::Tab::play);
          scf::startBuild(app);
-         scf::stopBuild(app);
+         app.build.stop(scf::nowSeconds());
        },
        shown},
   };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/build_host.h"
 #include "app/file_facts.h"
 #include "app/navigation.h"
 #include "app/task_table.h"
@@ -51,8 +52,10 @@ struct App {
   DiscCheck discCheck;
   // The in-window list of disc images found on the disk.
   DiscList discList;
-  BuildRun build;
   BuildProgress progress;
+  // What the build asks of the launcher (its saves).
+  AppBuildHost buildHost{*this};
+  BuildRun build{{layout, settings, progress, buildHost}};
   GameRun game;
   UpdateCheck updateCheck;
   UpdateInstall updateInstall;
@@ -78,6 +81,10 @@ struct App {
   std::vector<std::string> launchArgs;
   // --update-now: install a newer release as soon as the check reports one.
   bool updateNow = false;
+
+  // The task of that kind: the task table and the frame loop go over them in TaskKind's order.
+  Task& task(TaskKind kind);
+  const Task& task(TaskKind kind) const;
 
   // Downloads and installs a newer release (tag and version as the update check found them).
   void startUpdate(const std::string& tag, const std::string& version);

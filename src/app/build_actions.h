@@ -11,13 +11,9 @@ struct App;
 // preparing screen, or the stopped screen when it could not start.
 void startBuild(App& app);
 void startBuild(App& app, double now);
-// Ends a running build (the user's Stop, or the quit's).
-void stopBuild(App& app);
-void stopBuild(App& app, double now);
-// Every turn while building: an ended build goes to the main screen, ready or stopped, or to the
-// stopped screen when it failed.
-void finishBuild(App& app);
-void finishBuild(App& app, double now);
+// The build's end, on the turn it ended: the main screen, ready or stopped, or the stopped
+// screen when it failed.
+void buildEnded(App& app);
 // At start: a build still pending with a failure record goes back to the stopped screen with
 // it. True when one was restored.
 bool restoreBuildFailure(App& app);

@@ -14,9 +14,8 @@ void chooseDisc(App& app) {
 }
 
 void startDiscCheck(App& app, const std::string& imagePath) {
-  if (!mayStart(app, Task::discCheck)) return;
-  const Tab tab = app.nav.screen() == Screen::main ? app.nav.tab() : Tab::play;
-  app.discCheck.start(app.layout, imagePath, static_cast<int>(tab), nowSeconds());
+  if (!mayStart(app, TaskKind::discCheck)) return;
+  app.discCheck.start(app.layout, imagePath, nowSeconds());
 }
 
 void takeChosenDisc(App& app, const std::string& imagePath) {
@@ -24,7 +23,7 @@ void takeChosenDisc(App& app, const std::string& imagePath) {
   // The missing-files screen has no disc to change: the release must be whole first.
   if (app.nav.screen() == Screen::missingFiles) {
     app.refusal.active = true;
-    app.refusal.wanted = Task::discCheck;
+    app.refusal.wanted = TaskKind::discCheck;
     app.refusal.releaseIncomplete = true;
     app.refusal.at = nowSeconds();
     return;
@@ -41,9 +40,8 @@ void takeChosenFiles(App& app) {
   takeChosenDisc(app, takeDroppedFile());
 }
 
-void pollDiscCheck(App& app) {
-  takeChosenFiles(app);
-  if (!app.discCheck.poll(nowSeconds())) return;
+void discCheckEnded(App& app) {
+  if (app.discCheck.state() != TaskState::succeeded) return;
   app.settings.disc = app.discCheck.checkedImage;
   storeLauncherSettings(app);
   app.nav.go(Screen::main);
@@ -62,7 +60,7 @@ bool pickDiscFromList(App& app, std::size_t index) {
     return false;
   }
   list.hide();
-  return app.discCheck.discChecking;
+  return app.discCheck.running();
 }
 
 }  // namespace scf

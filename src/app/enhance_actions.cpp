@@ -8,7 +8,7 @@
 namespace scf {
 
 void startEnhance(App& app, bool remove) {
-  if (!mayStart(app, Task::enhance)) return;
+  if (!mayStart(app, TaskKind::enhance)) return;
   app.enhance.start(app.layout, remove);
 }
 

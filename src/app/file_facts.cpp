@@ -64,13 +64,13 @@ void takeFileFacts(App& app, const FileFacts& facts) {
   app.files = facts;
   // The pack is counted once, and again when a texture run ends (a stopped run's partial pack
   // does not change the count until the next run ends).
-  if (!app.enhance.running && app.enhance.textureCount < 0 && facts.textureCount >= 0) {
+  if (!app.enhance.running() && app.enhance.textureCount < 0 && facts.textureCount >= 0) {
     app.enhance.textureCount = facts.textureCount;
   }
   // A build that ended again since this look was asked for has rewritten the record once more:
   // only a look asked for after the last build's end is taken, and not while a build runs.
   ReleaseIdentity& identity = app.identity;
-  if (facts.builtFromRead && identity.builtFromToRead && !app.build.building &&
+  if (facts.builtFromRead && identity.builtFromToRead && !app.build.running() &&
       facts.builtFromGeneration == identity.builtFromGeneration) {
     identity.builtFromCommit = facts.builtFromCommit;
     identity.builtFromToRead = false;

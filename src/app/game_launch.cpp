@@ -19,16 +19,12 @@ class WindowGameHost : public GameHost {
 }  // namespace
 
 void launchGame(App& app) {
-  if (!gameIsBuilt(app.layout) || !mayStart(app, Task::game)) return;
+  if (!gameIsBuilt(app.layout) || !mayStart(app, TaskKind::game)) return;
   app.build.statusText.clear();
   app.build.status = BuildRun::Status::none;
-  WindowGameHost host;
+  // The window is the process's own: its host lives as long.
+  static WindowGameHost host;
   app.game.launch(app.layout, host);
-}
-
-void finishGame(App& app) {
-  WindowGameHost host;
-  app.game.finish(app.layout, host);
 }
 
 }  // namespace scf

@@ -20,28 +20,25 @@ constexpr bool kTogether[kTaskCount][kTaskCount] = {
     /* enhance */ {false, false, false, false, false},
 };
 
-constexpr Task kTasks[kTaskCount] = {Task::discCheck, Task::build, Task::game, Task::update,
-                                     Task::enhance};
-
-int index(Task task) {
+int index(TaskKind task) {
   return static_cast<int>(task);
 }
 
 // Why a start waits for this running task.
-std::string blockerSentence(Task blocker) {
+std::string blockerSentence(TaskKind blocker) {
   switch (blocker) {
-    case Task::discCheck:
+    case TaskKind::discCheck:
       return tr("Wait until the disc check has ended.",
                 "Attendez la fin de la vérification du disque.");
-    case Task::build:
+    case TaskKind::build:
       return tr("Wait until the game is prepared, or stop preparing.",
                 "Attendez la fin de la préparation du jeu, ou arrêtez-la.");
-    case Task::game:
+    case TaskKind::game:
       return tr("Close the game first.", "Fermez d'abord le jeu.");
-    case Task::update:
+    case TaskKind::update:
       return tr("Wait until the update is installed.",
                 "Attendez la fin de l'installation de la mise à jour.");
-    case Task::enhance:
+    case TaskKind::enhance:
       return tr("Wait until the enhanced textures are done.",
                 "Attendez la fin des textures améliorées.");
   }
@@ -49,17 +46,17 @@ std::string blockerSentence(Task blocker) {
 }
 
 // What did not happen when a start was refused.
-std::string refusedSentence(Task wanted) {
+std::string refusedSentence(TaskKind wanted) {
   switch (wanted) {
-    case Task::discCheck:
+    case TaskKind::discCheck:
       return tr("The disc image was not checked.", "L'image disque n'a pas été vérifiée.");
-    case Task::build:
+    case TaskKind::build:
       return tr("Preparing did not start.", "La préparation n'a pas démarré.");
-    case Task::game:
+    case TaskKind::game:
       return tr("The game did not start.", "Le jeu n'a pas démarré.");
-    case Task::update:
+    case TaskKind::update:
       return tr("The update did not start.", "La mise à jour n'a pas démarré.");
-    case Task::enhance:
+    case TaskKind::enhance:
       return tr("The enhanced textures did not start.",
                 "Les textures améliorées n'ont pas démarré.");
   }
@@ -68,43 +65,48 @@ std::string refusedSentence(Task wanted) {
 
 }  // namespace
 
-bool mayRunTogether(Task first, Task second) {
+bool mayRunTogether(TaskKind first, TaskKind second) {
   return kTogether[index(first)][index(second)];
 }
 
-bool taskRunning(const App& app, Task task) {
-  switch (task) {
-    case Task::discCheck:
-      return app.discCheck.discChecking;
-    case Task::build:
-      return app.build.building;
-    case Task::game:
-      return app.game.gameRunning;
-    case Task::update: {
-      const int state = app.updateInstall.installState;
-      return state == kInstallDownloading || state == kInstallInstalling ||
-             state == kInstallRestarting;
-    }
-    case Task::enhance:
-      return app.enhance.running;
+Task& App::task(TaskKind kind) {
+  switch (kind) {
+    case TaskKind::discCheck:
+      return discCheck;
+    case TaskKind::build:
+      return build;
+    case TaskKind::game:
+      return game;
+    case TaskKind::update:
+      return updateInstall;
+    case TaskKind::enhance:
+      break;
   }
-  return false;
+  return enhance;
 }
 
-std::optional<Task> blockingTask(const App& app, Task task) {
-  for (const Task running : kTasks) {
+const Task& App::task(TaskKind kind) const {
+  return const_cast<App&>(*this).task(kind);
+}
+
+bool taskRunning(const App& app, TaskKind task) {
+  return app.task(task).running();
+}
+
+std::optional<TaskKind> blockingTask(const App& app, TaskKind task) {
+  for (const TaskKind running : kTaskKinds) {
     if (taskRunning(app, running) && !mayRunTogether(running, task)) return running;
   }
   return std::nullopt;
 }
 
-std::string taskRefusal(const App& app, Task task) {
-  const std::optional<Task> blocker = blockingTask(app, task);
+std::string taskRefusal(const App& app, TaskKind task) {
+  const std::optional<TaskKind> blocker = blockingTask(app, task);
   return blocker ? blockerSentence(*blocker) : std::string();
 }
 
-bool mayStart(App& app, Task task) {
-  const std::optional<Task> blocker = blockingTask(app, task);
+bool mayStart(App& app, TaskKind task) {
+  const std::optional<TaskKind> blocker = blockingTask(app, task);
   if (!blocker) {
     app.refusal.active = false;
     return true;

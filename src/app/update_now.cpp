@@ -6,13 +6,12 @@
 namespace scf {
 
 void followUpdateNow(App& app) {
-  if (!app.updateNow || blockingTask(app, Task::update)) return;
+  if (!app.updateNow || blockingTask(app, TaskKind::update)) return;
   const UpdateCheckView check = app.updateCheck.view();
   if (check.state != kUpdateAvailable) return;
   app.startUpdate(check.releaseTag, check.latestVersion);
-  if (taskRunning(app, Task::update) || app.updateInstall.installState == kInstallFailed) {
-    app.updateNow = false;
-  }
+  const TaskState state = app.updateInstall.state();
+  if (app.updateInstall.running() || state == TaskState::failed) app.updateNow = false;
 }
 
 }  // namespace scf

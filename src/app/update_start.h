@@ -4,7 +4,7 @@ namespace scf {
 
 struct App;
 
-// Once per turn: moves the update on, and ends the launcher once the new one runs.
-void pollUpdate(App& app);
+// The update's end, on the turn it ended: once the new launcher runs, this one ends.
+void updateEnded(App& app);
 
 }  // namespace scf

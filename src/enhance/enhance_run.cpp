@@ -90,31 +90,32 @@ bool enhanceAvailable(const ReleaseLayout& layout) {
 }
 
 void EnhanceRun::start(const ReleaseLayout& layout, bool remove) {
-  stage.clear();
   runError.clear();
   runResult.clear();
   doneSeen = false;
-  progressDone = 0;
-  progressTotal = 0;
   std::string error;
   if (!process.start(enhanceCommand(layout, remove), true, error)) {
     runError = tr(kEnhanceCouldNotStart) + error;
+    fail({{}, error});
     return;
   }
-  running = true;
+  begin();
   removing = remove;
+  packFolder_ = texturePackFolder(layout);
 }
 
 void EnhanceRun::takeLine(std::string_view line) {
   if (line.size() < kShortestLine) return;
+  TaskProgress& progress = progressToFill();
   if (startsWith(line, "step ")) {
-    stage = std::string(line.substr(5));
-    progressDone = 0;
-    progressTotal = 0;
+    progress.stage = std::string(line.substr(5));
+    progress.done = 0;
+    progress.total = 0;
     return;
   }
   // A progress line whose numbers cannot be read goes on to the checks below (and matches none).
-  if (startsWith(line, "progress ") && readProgress(line.substr(9), progressDone, progressTotal)) {
+  if (startsWith(line, "progress ") &&
+      readProgress(line.substr(9), progress.done, progress.total)) {
     return;
   }
   if (startsWith(line, "error ")) {
@@ -124,34 +125,34 @@ void EnhanceRun::takeLine(std::string_view line) {
   }
 }
 
-void EnhanceRun::stop() {
-  if (!running || removing) return;
+bool EnhanceRun::onStop(double /*now*/) {
+  if (removing) return false;
   process.kill();
-  // The run is over for the launcher now: the frame loop reports no exit code for it, and the
-  // old count stands until the next run ends.
-  running = false;
+  // The run is over for the launcher now: no exit code is reported for it, and the old count
+  // stands until the next run ends.
   runResult = tr(kEnhanceStoppedByUser);
+  end(TaskState::cancelled);
+  return true;
 }
 
-bool EnhanceRun::poll(const ReleaseLayout& layout) {
-  if (!running) return false;
+void EnhanceRun::onPoll(double /*now*/) {
   takeLines();
-  if (process.running()) return false;
+  if (process.running()) return;
   process.waitReader(kReaderWaitMs);
   takeLines();
-  running = false;
-  countTextures(layout);
+  textureCount = countPackTextures(packFolder_);
   const int code = process.exitCode();
   if (code == 0 && doneSeen) {
     runResult = removing ? tr(kEnhanceRemoved) : tr(kEnhanceDone);
     runError.clear();
-    return true;
+    end(TaskState::succeeded);
+    return;
   }
   // A script that ends with 0 but never said it was done was stopped from outside.
   if (runError.empty()) {
     runError = tr(kEnhanceEnded) + std::to_string(code) + ").";
   }
-  return true;
+  fail({progress().stage, runError});
 }
 
 void EnhanceRun::takeLines() {

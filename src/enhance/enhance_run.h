@@ -7,21 +7,21 @@
 #include "platform/process.h"
 #include "platform/process_line_batch.h"
 #include "release/tr.h"
+#include "task/task.h"
 
 namespace scf {
 
 struct ReleaseLayout;
 
 // The texture script's run: making the enhanced texture pack or removing it, one run at a time.
-// Started by a click, followed by the frame loop's poll, all on the UI thread.
-struct EnhanceRun {
+// Started by a click, moved on by the frame loop's poll, all on the UI thread. Its progress is
+// the script's: the stage it last named and that stage's done and total. A run that ended with
+// the script's completion line succeeded; a stopped one was cancelled; any other end failed.
+class EnhanceRun : public Task {
+ public:
   ChildProcess process;
-  bool running = false;
   bool removing = false;  // the run removes the pack (else it makes it)
   bool doneSeen = false;  // the script printed its completion line
-  std::string stage;      // the last stage name the script printed; empty at start
-  std::uint64_t progressDone = 0;
-  std::uint64_t progressTotal = 0;
   std::string runError;   // shown in red under the panel
   std::string runResult;  // shown in green under the panel
   // The enhanced textures present; -1 until counted.
@@ -33,18 +33,18 @@ struct EnhanceRun {
   void start(const ReleaseLayout& layout, bool remove);
   // Applies one output line of the script.
   void takeLine(std::string_view line);
-  // The Stop button: ends a making run at once and says how to go on; a removal cannot be
-  // stopped.
-  void stop();
-  // Once per turn while running: applies the script's new lines and finishes an ended run,
-  // counting the pack's textures again; true on the turn the run ended.
-  bool poll(const ReleaseLayout& layout);
   // Counts the ".png" files directly in the layout's pack folder into textureCount; a missing
   // folder or a listing error ends the count with what was counted so far.
   void countTextures(const ReleaseLayout& layout);
 
+  // A stop (the Stop button) ends a making run at once and says how to go on; a removal cannot
+  // be stopped. The poll applies the script's new lines and finishes an ended run, counting the
+  // pack's textures again.
  private:
+  bool onStop(double now) override;
+  void onPoll(double now) override;
   void takeLines();
+  std::string packFolder_;
 };
 
 // The script, the upscaler and the pack, all from the release layout.

@@ -35,24 +35,35 @@ void GameRun::launch(const ReleaseLayout& layout, GameHost& host) {
   std::string error;
   if (!process.start(gameCommand(layout), false, error)) {
     startError = error;
+    fail({{}, error});
     return;
   }
-  gameRunning = true;
+  begin();
+  crashesDir_ = layout.crashesDir;
+  host_ = &host;
   host.hideWindow();
   windowHiddenForGame = true;
 }
 
-bool GameRun::finish(const ReleaseLayout& layout, GameHost& host) {
-  if (!gameRunning || process.running()) return false;
+bool GameRun::onStop(double /*now*/) {
+  return false;
+}
 
-  gameRunning = false;
+void GameRun::onPoll(double /*now*/) {
+  if (process.running()) return;
   gameExitCode = process.exitCode();
-  crashReport = newestNewReport(listFiles(layout.crashesDir, crashReportSuffix), knownReports);
+  crashReport = newestNewReport(listFiles(crashesDir_, crashReportSuffix), knownReports);
   closedUnexpectedly = crashReport.empty() && gameExitCode != 0;
 
-  host.showWindow();
+  host_->showWindow();
   windowHiddenForGame = false;
-  return true;
+  if (!crashReport.empty()) {
+    fail({{}, crashReport});
+  } else if (closedUnexpectedly) {
+    fail({{}, "exit code " + std::to_string(gameExitCode)});
+  } else {
+    end(TaskState::succeeded);
+  }
 }
 
 }  // namespace scf

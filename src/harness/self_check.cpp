@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/disc_actions.h"
 #include "app/resolve_layout.h"
+#include "app/task_turn.h"
 #include "platform/build_info.h"
 #include "platform/clock.h"
 #include "platform/utf8_path.h"
@@ -33,14 +34,14 @@ std::string secondsText(double seconds) {
 bool checkDisc(App& app, const std::string& file, double boundSeconds) {
   startDiscCheck(app, file);
   const double start = nowSeconds();
-  while (app.discCheck.discChecking) {
+  while (app.discCheck.running()) {
     if (nowSeconds() - start >= boundSeconds) {
-      app.discCheck.process.kill();
+      app.discCheck.stop(nowSeconds());
       return false;
     }
     // libstdc++ resumes the sleep when a signal interrupts it.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    pollDiscCheck(app);
+    pollTask(app, TaskKind::discCheck, nowSeconds());
   }
   return true;
 }

@@ -157,13 +157,13 @@ void Selftest::buildFull() {
   if (!wrongDisc.empty()) {
     steps.push_back({"check the wrong disc", [this](App& app, double t) {
                        if (t == 0) startDiscCheck(app, wrongDisc);
-                       return t > 0.2 && !app.discCheck.discChecking;
+                       return t > 0.2 && !app.discCheck.running();
                      }});
     steps.push_back(shot("03-wrong-disc"));
   }
   if (errorDemo) {
     steps.push_back(vanishingDiscStep());
-    steps.push_back({"wait for the error", [](App& app, double) { return !app.build.building; }});
+    steps.push_back({"wait for the error", [](App& app, double) { return !app.build.running(); }});
     steps.push_back(shot("04-build-error"));
   }
   steps.push_back(discCheckStep());
@@ -213,9 +213,7 @@ void Selftest::buildScreens() {
   steps.push_back({"wait for the update check", [](App& app, double t) {
                      // With --update-now an install that has begun goes first: its restart
                      // ends this run, and quitting under it would waste the download.
-                     const int install = app.updateInstall.installState;
-                     if ((install == kInstallDownloading || install == kInstallInstalling) &&
-                         t < kUpdateNowWaitSeconds) {
+                     if (app.updateInstall.running() && t < kUpdateNowWaitSeconds) {
                        return false;
                      }
                      return t > 6 || (t > 0.5 && app.updateCheck.view().state != kUpdateChecking);
@@ -254,20 +252,21 @@ void Selftest::buildEnhance() {
   steps.push_back(shot("e1-settings", 0.5));
   steps.push_back(instant("make", [this](App& app) {
     startEnhance(app, false);
-    logLine("enhance started: %s", app.enhance.running ? "yes" : app.enhance.runError);
+    logLine("enhance started: %s", app.enhance.running() ? "yes" : app.enhance.runError);
   }));
   steps.push_back({"dumping", [](App& app, double t) {
                      const EnhanceRun& run = app.enhance;
-                     return (run.stage == "dump" && run.progressDone != 0) || !run.running ||
-                            t > 600;
+                     return (run.progress().stage == "dump" && run.progress().done != 0) ||
+                            !run.running() || t > 600;
                    }});
   steps.push_back(shot("e2-dumping"));
   steps.push_back({"upscaling", [](App& app, double t) {
-                     return app.enhance.stage == "upscale" || !app.enhance.running || t > 3600;
+                     return app.enhance.progress().stage == "upscale" || !app.enhance.running() ||
+                            t > 3600;
                    }});
   steps.push_back(shot("e3-upscaling", 3.0));
   steps.push_back(
-      {"finished", [](App& app, double t) { return !app.enhance.running || t > 3600; }});
+      {"finished", [](App& app, double t) { return !app.enhance.running() || t > 3600; }});
   steps.push_back(shot("e4-done", 0.5));
   steps.push_back(instant("quit", [this](App& app) {
     const EnhanceRun& run = app.enhance;

@@ -38,7 +38,7 @@ Selftest::Step instantStep(const std::string& name, std::function<void(App&)> ch
 }  // namespace
 
 std::string Selftest::placeOf(const App& app) {
-  if (app.game.gameRunning) return "game running";
+  if (app.game.running()) return "game running";
   if (app.discList.open) return "disc list";
   const Page page = app.nav.page();
   if (page.tab == Tab::settings) return "Settings tab";
@@ -155,7 +155,7 @@ void Selftest::pickFromList(const std::string& image, bool logVerdict, const std
                                              WalkGoals::activate(NavButton::activate, name)}));
   steps.push_back(
       {"check " + name, [this, logVerdict, after](App& app, double t) {
-         if (t < 0.2 || app.discCheck.discChecking) return false;
+         if (t < 0.2 || app.discCheck.running()) return false;
          if (logVerdict) {
            logLine("disc check: %s", app.discCheck.discVerdict.empty() ? std::string("ok")
                                                                        : app.discCheck.discVerdict);

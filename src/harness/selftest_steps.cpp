@@ -50,7 +50,7 @@ Selftest::Step Selftest::discCheckStep() {
               startDiscCheck(app, disc);
               return false;
             }
-            if (t < 0.2 || app.discCheck.discChecking) return false;
+            if (t < 0.2 || app.discCheck.running()) return false;
             logLine("disc check: %s", verdictOrOk(app));
             return true;
           }};
@@ -68,7 +68,7 @@ Selftest::Step Selftest::vanishingDiscStep() {
               startDiscCheck(app, copy);
               return false;
             }
-            if (t < 0.2 || app.discCheck.discChecking) return false;
+            if (t < 0.2 || app.discCheck.running()) return false;
             fs::remove(utf8Path(copy), error);
             logLine("disc check: %s", verdictOrOk(app));
             startBuild(app);
@@ -135,7 +135,7 @@ Selftest::Step Selftest::buildStep(bool driven) {
               startBuild(app);
               return false;
             }
-            if (!app.build.building) {
+            if (!app.build.running()) {
               if (app.nav.screen() == Screen::main && s.stopIssued && s.resume == 0) {
                 app.screenshotRequest = shotPath("08-stopped.png");
                 s.resume = 1;
@@ -173,7 +173,7 @@ Selftest::Step Selftest::buildStep(bool driven) {
                 walkTo(s, reachAndPress(tr("Stop", "Arrêter")), "");
                 return false;
               }
-              if (app.build.building) stopBuild(app);
+              app.build.stop(nowSeconds());
             }
             // A picture requested above in this same turn is not replaced: it waits its frame.
             if (!s.halfShotTaken && percent > 49 && app.screenshotRequest.empty()) {
@@ -197,10 +197,10 @@ Selftest::Step Selftest::playStep(bool started) {
                 launchGame(app);
                 logLine("game started (pid %s)", std::to_string(app.game.process.processId()));
               }
-              if (!errorDemo && !app.game.gameRunning) failAndQuit(app, "FAIL game did not start");
+              if (!errorDemo && !app.game.running()) failAndQuit(app, "FAIL game did not start");
               return false;
             }
-            if (app.game.gameRunning) {
+            if (app.game.running()) {
               if (t >= playSeconds) {
                 app.game.process.askToClose();
                 // Once: turns while the window is hidden are up to 100 ms apart, so a line per
@@ -234,11 +234,11 @@ Selftest::Step Selftest::crashStep(bool started) {
                 logLine("game started to crash (pid %s)",
                         std::to_string(app.game.process.processId()));
               }
-              if (!errorDemo && !app.game.gameRunning)
+              if (!errorDemo && !app.game.running())
                 failAndQuit(app, "FAIL crash-test game did not start");
               return false;
             }
-            if (app.game.gameRunning) {
+            if (app.game.running()) {
               if (t > 90 + crashSeconds && !killed) {
                 killed = true;
                 app.game.process.kill();

@@ -1,19 +1,11 @@
 #include "main/frame_loop.h"
 
 #include "app/app.h"
-#include "app/build_actions.h"
-#include "app/disc_actions.h"
 #include "app/file_facts.h"
-#include "app/game_launch.h"
-#include "app/task_table.h"
-#include "app/update_now.h"
-#include "app/update_start.h"
-#include "enhance/enhance_run.h"
+#include "app/task_turn.h"
 #include "game/game_run.h"
 #include "platform/clock.h"
 #include "prepare/build_run.h"
-#include "prepare/disc_check.h"
-#include "prepare/disc_list.h"
 #include "ui/main_window.h"
 #include "ui/widgets/background.h"
 #include "update/update_check.h"
@@ -22,6 +14,11 @@
 
 namespace scf {
 namespace {
+
+// A half-installed release helps nobody: a running installer finishes before the launcher ends.
+bool installerRunning(const App& app) {
+  return app.updateInstall.running() && app.updateInstall.phase == UpdatePhase::installing;
+}
 
 // How long a turn that changed nothing on screen waits for an event before it looks again (at
 // timers such as "Copied" going back, and at workers that did not wake it).
@@ -36,19 +33,11 @@ constexpr double kExitFlushSeconds = 1.0;
 // A quit request from the window: during a build the user decides in the quit dialog.
 // Returns true when the loop should end.
 bool handleQuitRequest(App& app) {
-  if (app.build.building) {
+  if (app.build.running()) {
     app.quitAsked = true;
     return false;
   }
-  // A half-installed release helps nobody: the installer finishes first.
-  return app.updateInstall.installState != kInstallInstalling;
-}
-
-bool anyTaskRunning(const App& app) {
-  for (int task = 0; task < kTaskCount; ++task) {
-    if (taskRunning(app, static_cast<Task>(task))) return true;
-  }
-  return false;
+  return !installerRunning(app);
 }
 
 // The file facts follow the disc setting, and are looked at again as soon as a task ends.
@@ -61,23 +50,12 @@ void followFileFacts(App& app, bool& wasRunning) {
   if (app.filesWatcher.takeNew(facts)) takeFileFacts(app, facts);
 }
 
-// The tasks' steps of one turn, in their fixed order.
-void advanceTasks(App& app) {
-  pollDiscCheck(app);
-  app.discList.poll();
-  if (app.build.building) finishBuild(app);
-  pollUpdate(app);
-  app.enhance.poll(app.layout);
-  followUpdateNow(app);
-  if (app.game.gameRunning) finishGame(app);
-  expireRefusal(app);
-}
-
 // The system ends the session: a running build is stopped (its time banked) without asking
 // anyone, and what is to be saved is saved.
 void endSession(App& app) {
-  if (app.build.building) stopBuild(app);
-  if (app.discCheck.discChecking) app.discCheck.cancel();
+  const double now = nowSeconds();
+  app.build.stop(now);
+  app.discCheck.stop(now);
   app.settingsWriter.flush(kExitFlushSeconds);
 }
 
@@ -92,9 +70,8 @@ void runFrameLoop(App& app, const TickFn& tick) {
   bool lastPresented = true;
   for (;;) {
     if (app.quitConfirmed) {
-      if (app.build.building) stopBuild(app);
-      // Ending the installer midway would leave a half-installed release: it finishes first.
-      if (app.updateInstall.installState != kInstallInstalling) break;
+      app.build.stop(nowSeconds());
+      if (!installerRunning(app)) break;
     }
     const WindowEvents events = pollEvents();
     if (events.sessionEnd) {
@@ -103,8 +80,9 @@ void runFrameLoop(App& app, const TickFn& tick) {
     }
     if (events.closeRequested && handleQuitRequest(app)) break;
     if (events.lastInput != InputKind::none) app.lastInput = events.lastInput;
-    app.animTime = nowSeconds() - t0;
-    advanceTasks(app);
+    const double now = nowSeconds();
+    app.animTime = now - t0;
+    pollTasks(app, now);
     followFileFacts(app, wasRunning);
     if (tick) tick(app);
 

@@ -28,8 +28,7 @@ bool recoverInterruptedUpdate(App& app) {
     waitForEvents(0.05);
   }
   if (!recovery.error().empty()) {
-    app.updateInstall.installState = kInstallFailed;
-    app.updateInstall.installError = recovery.error();
+    app.updateInstall.recoveredFailure(recovery.error());
   }
   return true;
 }

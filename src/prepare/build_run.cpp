@@ -17,40 +17,52 @@ namespace scf {
 
 namespace {
 
-using Status = BuildRun::Status;
 // After the kit has ended, its last lines may still be on their way through the reader.
 constexpr int kReaderWaitMs = 2000;
 
-void feedLines(BuildRun& run, BuildProgress& progress, double now) {
-  run.process.takeLineBatch(run.lines);
-  for (std::string_view line : run.lines)
-    progress.feed(line, now);
-  run.lines.clear();
+}  // namespace
+
+void BuildRun::feedLines(double now) {
+  process.takeLineBatch(lines);
+  const BuildProgress& progress = context_.progress;
+  for (std::string_view line : lines)
+    context_.progress.feed(line, now);
+  lines.clear();
+  // The task's progress counts the stages the kit has ended and names the one it is at.
+  TaskProgress& counted = progressToFill();
+  counted.total = progress.stages.size();
+  counted.done = static_cast<std::uint64_t>(
+      std::count_if(progress.stages.begin(), progress.stages.end(), [](const Stage& stage) {
+        return stage.state == kStageDone || stage.state == kStageSkipped;
+      }));
+  const int running = progress.runningStage();
+  counted.stage = running >= 0 ? progress.stages[static_cast<std::size_t>(running)].key : "";
 }
 
 // Adds this run's time to the pending sum, once per run, and keeps it on disk at once so a
 // launcher that dies later loses nothing already counted.
-void bankRunTime(BuildRun& run, const BuildContext& context, double now) {
-  if (run.timeBanked) return;
-  run.timeBanked = true;
-  context.settings.pendingBuildSeconds += std::max(0.0, now - context.progress.runStart);
-  context.host.saveSettings();
+void BuildRun::bankRunTime(double now) {
+  if (timeBanked) return;
+  timeBanked = true;
+  context_.settings.pendingBuildSeconds += std::max(0.0, now - context_.progress.runStart);
+  context_.host.saveSettings();
 }
 
-void succeed(BuildRun& run, const BuildContext& context) {
-  LauncherSettings& settings = context.settings;
+void BuildRun::succeed() {
+  LauncherSettings& settings = context_.settings;
   settings.buildPending = false;
   settings.built = true;
   settings.lastBuildSeconds = settings.pendingBuildSeconds;
   settings.pendingBuildSeconds = 0;
-  context.host.saveSettings();
-  run.status = Status::ready;
-  run.statusSeconds = settings.lastBuildSeconds;
-  run.statusText = buildStatusLine(run);
+  context_.host.saveSettings();
+  status = Status::ready;
+  statusSeconds = settings.lastBuildSeconds;
+  statusText = buildStatusLine(*this);
+  end(TaskState::succeeded);
 }
 
-void fail(const BuildContext& context, int exitCode) {
-  BuildProgress& progress = context.progress;
+void BuildRun::failRun(int exitCode) {
+  BuildProgress& progress = context_.progress;
   if (progress.failureText.empty()) {
     const int running = progress.runningStage();
     progress.failedStage =
@@ -59,12 +71,12 @@ void fail(const BuildContext& context, int exitCode) {
                                           "La préparation s'est arrêtée (code ")) +
                            std::to_string(exitCode) + ").";
   }
-  context.host.keepFailure();
+  context_.host.keepFailure();
+  fail({progress.failedStage, progress.failureText});
 }
 
-}  // namespace
-
-bool BuildRun::start(const BuildContext& context, double now) {
+bool BuildRun::start(double now) {
+  const BuildContext& context = context_;
   LauncherSettings& settings = context.settings;
   BuildProgress& progress = context.progress;
   forgetBuildFailure(context.layout);
@@ -85,42 +97,41 @@ bool BuildRun::start(const BuildContext& context, double now) {
     progress.failureText =
         std::string(tr("The build could not start: ", "La préparation n'a pas pu démarrer : ")) +
         error;
+    fail({progress.failedStage, progress.failureText});
     return false;
   }
-  building = true;
+  begin();
   settings.buildPending = true;
   context.host.saveSettings();
   return true;
 }
 
-void BuildRun::stop(const BuildContext& context, double now) {
-  if (!building) return;
+bool BuildRun::onStop(double now) {
   stopRequested = true;
   process.kill();
-  bankRunTime(*this, context, now);
+  bankRunTime(now);
+  return true;
 }
 
-BuildEnd BuildRun::finish(const BuildContext& context, double now) {
-  if (!building) return BuildEnd::none;
-  feedLines(*this, context.progress, now);
-  if (process.running()) return BuildEnd::none;
+void BuildRun::onPoll(double now) {
+  feedLines(now);
+  if (process.running()) return;
   process.waitReader(kReaderWaitMs);
-  feedLines(*this, context.progress, now);
-  building = false;
+  feedLines(now);
   const int exitCode = process.exitCode();
-  bankRunTime(*this, context, now);
-  if (context.progress.finished && exitCode == 0) {
-    succeed(*this, context);
-    return BuildEnd::ready;
+  bankRunTime(now);
+  if (context_.progress.finished && exitCode == 0) {
+    succeed();
+    return;
   }
   if (stopRequested) {
     // A stop ends the kit's whole job; whatever it printed while dying is no failure.
     status = Status::stopped;
     statusText = buildStatusLine(*this);
-    return BuildEnd::stopped;
+    end(TaskState::cancelled);
+    return;
   }
-  fail(context, exitCode);
-  return BuildEnd::failed;
+  failRun(exitCode);
 }
 
 std::string buildStatusLine(const BuildRun& run) {

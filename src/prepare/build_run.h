@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/process.h"
+#include "task/task.h"
 
 namespace scf {
 
@@ -30,22 +31,21 @@ struct BuildContext {
   BuildHost& host;
 };
 
-// How a turn of the build ended it: not at all (none), with the game ready, stopped by the
-// user, or failed (the progress says at which stage and why).
-enum class BuildEnd { none, ready, stopped, failed };
-
-// The build kit's run: start, stop, and the frame loop's completion handling.
+// The build kit's run. It ends ready (succeeded), stopped by the user (cancelled), or failed; the
+// progress says at which stage and why, and so does the task's failure.
 //
 // Every run's time is added once to the `pendingBuildSeconds` setting, by whichever comes first
 // of a stop (the user's or the quit's) and the run's end; a success turns the sum into
 // `lastBuildSeconds`. Every step takes the time from its caller and reads no clock of its own.
-struct BuildRun {
+class BuildRun : public Task {
+ public:
+  // What it builds with, for the run's whole life: what the context names outlives the run.
+  explicit BuildRun(const BuildContext& context) : context_(context) {}
+
   ChildProcess process;
   LineBatch lines;  // the kit's lines of this turn; its room is kept from turn to turn
-  bool building = false;
   bool stopRequested = false;
-  std::string statusText;                 // the Play tab's result line, as it was made
-  std::uint32_t statusColour = 0x4FE0A3;  // 0xRRGGBB
+  std::string statusText;  // the Play tab's result line, as it was made
   // What the result line says, so the Play tab can say it in the language current when drawn.
   enum class Status { none, ready, stopped };
   Status status = Status::none;
@@ -53,13 +53,19 @@ struct BuildRun {
   bool timeBanked = false;   // this run's time is in the pending sum already
 
   // Starts the kit on the settings' disc, resuming a pending build; false when it could not
-  // start (the progress says why, as a failure of the verify stage).
-  bool start(const BuildContext& context, double now);
-  // Ends a running build at once and banks its time; its end is read by finish.
-  void stop(const BuildContext& context, double now);
-  // Every turn while building: feeds the kit's lines and decides the run's end; a failure's
-  // record is kept through the host.
-  BuildEnd finish(const BuildContext& context, double now);
+  // start (then the task failed, and the progress says why as a failure of the verify stage).
+  bool start(double now);
+
+  // A stop ends the kit's whole job at once and banks its time; a poll feeds the kit's lines and
+  // decides the run's end, keeping a failure's record through the host.
+ private:
+  bool onStop(double now) override;
+  void onPoll(double now) override;
+  void feedLines(double now);
+  void bankRunTime(double now);
+  void succeed();
+  void failRun(int exitCode);
+  BuildContext context_;
 };
 
 // The result line in the current language; empty when there is none.

@@ -96,8 +96,7 @@ std::string discVerdictText(const DiscCheck& check) {
 
 double DiscCheck::timeLimitSeconds = 120.0;
 
-void DiscCheck::start(const ReleaseLayout& layout, const std::string& imagePath, int onTab,
-                      double now) {
+void DiscCheck::start(const ReleaseLayout& layout, const std::string& imagePath, double now) {
   verdictKind = Verdict::none;
   discVerdict.clear();
   discDetail.clear();
@@ -107,36 +106,37 @@ void DiscCheck::start(const ReleaseLayout& layout, const std::string& imagePath,
     discVerdict = tr("The disc could not be checked.", "Le disque n'a pas pu être vérifié.");
     discDetail = error;
     verdictKind = Verdict::couldNotCheck;
+    fail({{}, error});
     return;
   }
-  discChecking = true;
+  begin();
   reading = {};
   checkedImage = imagePath;
   startedAt = now;
-  startedOnTab = onTab;
 }
 
-void DiscCheck::cancel() {
-  if (!discChecking) return;
+bool DiscCheck::onStop(double /*now*/) {
   process.kill();
   process.takeLineBatch(lines);
   lines.clear();
-  discChecking = false;
+  end(TaskState::cancelled);
+  return true;
 }
 
-bool DiscCheck::poll(double now) {
-  if (!discChecking) return false;
-  // Read while it runs: the kit's output waits in its pipe once the launcher's queue is full.
-  auto takeLines = [this] {
-    process.takeLineBatch(lines);
-    for (std::string_view line : lines)
-      reading.feed(line);
-    lines.clear();
-  };
+// Read while it runs: the kit's output waits in its pipe once the launcher's queue is full.
+void DiscCheck::takeLines() {
+  process.takeLineBatch(lines);
+  for (std::string_view line : lines)
+    reading.feed(line);
+  lines.clear();
+}
+
+void DiscCheck::onPoll(double now) {
   takeLines();
   if (process.running()) {
-    if (now - startedAt < timeLimitSeconds) return false;
-    cancel();
+    if (now - startedAt < timeLimitSeconds) return;
+    process.kill();
+    takeLines();
     discVerdict =
         tr("The disc check took too long and was stopped. Try again, or make a "
            "fresh copy of your disc.",
@@ -144,17 +144,20 @@ bool DiscCheck::poll(double now) {
            "Réessayez, ou refaites une copie de votre disque.");
     discDetail = checkedImage;
     verdictKind = Verdict::tooSlow;
-    return false;
+    fail({{}, discDetail});
+    return;
   }
   process.waitReader(kReaderWaitMs);
   takeLines();
   const DiscCheckAnswer answer = readDiscCheckOutput(reading, process.exitCode());
-  discChecking = false;
-  if (answer.accepted) return true;
+  if (answer.accepted) {
+    end(TaskState::succeeded);
+    return;
+  }
   discDetail = answer.reason;
   discVerdict = discRefusalVerdict(answer.reason);
   verdictKind = Verdict::refused;
-  return false;
+  fail({{}, answer.reason});
 }
 
 }  // namespace scf

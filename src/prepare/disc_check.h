@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "task/task.h"
 
 struct SDL_Window;
 
@@ -22,11 +23,11 @@ struct DiscCheckReading {
   void feed(std::string_view line);
 };
 
-struct DiscCheck {
+class DiscCheck : public Task {
+ public:
   ChildProcess process;
   LineBatch lines;  // the kit's lines of this turn; its room is kept from turn to turn
   DiscCheckReading reading;
-  bool discChecking = false;
   std::string checkedImage;  // the image of the running or last check
   std::string discVerdict;   // one sentence for a refused image; empty: nothing to report
   std::string discDetail;    // the kit's own reason, or the start error
@@ -36,7 +37,6 @@ struct DiscCheck {
   // Set when no open-file dialog can be shown on this desktop: one sentence for the screens.
   std::string chooseError;
   double startedAt = 0;  // monotonic time the running check began
-  int startedOnTab = 0;  // the tab (or screen) the user was on, where the verdict belongs
 
   // A check still running after this long is ended as too slow. Tests may shorten it.
   static double timeLimitSeconds;
@@ -47,13 +47,16 @@ struct DiscCheck {
   // Applies what the dialog answered: a failure or the close of a dialog that was already open
   // changes chooseError; returns the chosen path, or empty.
   std::string takeDialogAnswer(const FileDialogAnswer& answer);
-  // Starts the kit's check of the image, noting the tab whose screen the verdict belongs to.
-  void start(const ReleaseLayout& layout, const std::string& imagePath, int onTab, double now);
-  // Ends a running check and its whole process tree; no verdict is given.
-  void cancel();
-  // Once per turn while checking: reads the kit's lines, ends a check that runs too long, and
-  // gives the verdict of one that has ended; true on the turn the image was accepted.
-  bool poll(double now);
+  // Starts the kit's check of the image; a start that fails is a failed check with its verdict.
+  void start(const ReleaseLayout& layout, const std::string& imagePath, double now);
+
+  // Its poll reads the kit's lines, ends a check that runs too long, and gives the verdict of
+  // one that has ended: an accepted image succeeds, any other end fails with its verdict. A stop
+  // ends the check and its whole process tree at once, with no verdict.
+ private:
+  bool onStop(double now) override;
+  void onPoll(double now) override;
+  void takeLines();
 };
 
 // What the kit's disc check said: accepted, or the reason it gave for refusing the image.

@@ -56,8 +56,8 @@ FocusPlace focusPlace(const App& app) {
   return FocusPlace{app.nav.page(),
                     app.nav.landingsQueued(),
                     app.files.gameBuilt && !app.settings.buildPending,
-                    app.discCheck.discChecking,
-                    app.game.gameRunning,
+                    app.discCheck.running(),
+                    app.game.running(),
                     app.files.discExists};
 }
 

@@ -32,7 +32,7 @@ bool backPressed() {
 
 bool gameReadyToPlay(const App& app) {
   return app.nav.screen() == Screen::main && app.files.gameBuilt && !app.settings.buildPending &&
-         !app.game.gameRunning && taskRefusal(app, Task::game).empty();
+         !app.game.running() && taskRefusal(app, TaskKind::game).empty();
 }
 
 void handlePageKeys(App& app) {

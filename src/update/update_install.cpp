@@ -29,7 +29,10 @@ struct Attempt {
   UpdateInstall& install;
   const ReleaseLayout& layout;
   const std::vector<std::string>& launchArgs;
-  bool restarted = false;  // the new launcher runs: this one ends
+  // How this step ended the attempt, if it did: failed (installError says why), stopped by the
+  // user during the download, or with the new launcher running (this one ends).
+  enum class End { none, failed, stopped, restarted };
+  End end = End::none;
 };
 
 std::string updateFolder(const Attempt& attempt) {
@@ -137,10 +140,10 @@ void startInstaller(Attempt& attempt) {
   std::string error;
   if (install.installer.start(attempt.layout.pythonExe, arguments, attempt.layout.releaseDir, false,
                               error)) {
-    install.installState = kInstallInstalling;
+    install.phase = UpdatePhase::installing;
     install.lock.handTo(install.installer.processId());
   } else {
-    install.installState = kInstallFailed;
+    attempt.end = Attempt::End::failed;
     install.installError =
         std::string(tr("The update could not start: ", "La mise à jour n'a pas pu démarrer : ")) +
         error;
@@ -167,14 +170,18 @@ void finishDownload(Attempt& attempt) {
   if (ok) {
     // Not signed by the makers: nothing of it is kept, and the installer never sees it.
     install.installError = unsignedUpdateSentence(verdict);
-    install.installState = kInstallFailed;
+    attempt.end = Attempt::End::failed;
     discardDownload(attempt);
     return;
   }
-  install.installError =
-      std::string(tr("The download failed: ", "Le téléchargement a échoué : ")) + error + ".";
   // A download the user stopped brings the offer back without an error.
-  install.installState = install.stopDownload.load() ? kInstallIdle : kInstallFailed;
+  if (install.stopDownload.load()) {
+    attempt.end = Attempt::End::stopped;
+  } else {
+    install.installError =
+        std::string(tr("The download failed: ", "Le téléchargement a échoué : ")) + error + ".";
+    attempt.end = Attempt::End::failed;
+  }
   endAttempt(attempt);
 }
 
@@ -185,12 +192,12 @@ void restartLauncher(Attempt& attempt) {
   if (!self.empty() &&
       install.restarted.start(self, restartArguments(attempt.launchArgs, install.installTag),
                               attempt.layout.releaseDir, false, error)) {
-    install.installState = kInstallRestarting;
-    attempt.restarted = true;
+    install.phase = UpdatePhase::restarting;
+    attempt.end = Attempt::End::restarted;
     return;
   }
   if (self.empty()) error = "the launcher's own path is unknown";
-  install.installState = kInstallFailed;
+  attempt.end = Attempt::End::failed;
   install.installError =
       std::string(tr("Version ", "La version ")) + install.installVersion +
       tr(" is installed: start the launcher again. ", " est installée : relancez le lanceur. ") +
@@ -218,7 +225,7 @@ void followInstaller(Attempt& attempt) {
     restartLauncher(attempt);
     return;
   }
-  install.installState = kInstallFailed;
+  attempt.end = Attempt::End::failed;
   if (install.installError.empty()) {
     install.installError =
         std::string(tr("The update stopped (exit code ", "La mise à jour s'est arrêtée (code ")) +
@@ -241,7 +248,7 @@ UpdateInstall::~UpdateInstall() {
   stopDownload.store(true);
   downloader.join();
   // A running installer keeps the lock (it holds its id) until it ends.
-  if (installState != kInstallInstalling) lock.release();
+  if (!(running() && phase == UpdatePhase::installing)) lock.release();
 }
 
 void UpdateInstall::installerLine(const std::string& line) {
@@ -273,13 +280,15 @@ void UpdateInstall::start(const ReleaseLayout& layout, const std::vector<std::st
   UpdateInstall& install = *this;
   Attempt attempt{install, layout, launchArgs};
   const std::string folder = updateFolder(attempt);
+  phase = UpdatePhase::none;
+  installStage.clear();
   if (installedInChain(launchArgs, tag)) {
     // This chain of restarts installed it already: installing it again would loop.
-    install.installState = kInstallFailed;
     install.installError =
         std::string(tr("Version ", "La version ")) + version +
         tr(" was installed just before this start; it is not installed again.",
            " a été installée juste avant ce démarrage ; elle n'est pas réinstallée.");
+    fail({{}, installError});
     return;
   }
   std::error_code ignored;
@@ -289,7 +298,6 @@ void UpdateInstall::start(const ReleaseLayout& layout, const std::vector<std::st
   // own, with the system's reason.
   if (!install.lock.take(folder, holder) &&
       std::filesystem::exists(utf8Path(InstallLock::pathIn(folder)), ignored)) {
-    install.installState = kInstallFailed;
     const std::string process =
         holder != 0 ? tr(" (process ", " (processus ") + std::to_string(holder) + ")" : "";
     install.installError =
@@ -300,6 +308,7 @@ void UpdateInstall::start(const ReleaseLayout& layout, const std::vector<std::st
            " ; celle-ci ne change rien. Réessayez une fois qu'elle est terminée.");
     if (install.madeUpdateFolder) std::filesystem::remove(utf8Path(folder), ignored);
     install.madeUpdateFolder = false;
+    fail({{}, installError});
     return;
   }
 
@@ -321,24 +330,56 @@ void UpdateInstall::start(const ReleaseLayout& layout, const std::vector<std::st
                               archiveFile, archiveSize, version](Worker::Signals&) {
       downloadRelease(&install, archiveUrl, archiveFile, archiveSize, version);
     });
-    install.installState = kInstallDownloading;
+    layout_ = layout;
+    launchArgs_ = launchArgs;
+    phase = UpdatePhase::downloading;
+    begin();
   } catch (const std::system_error& error) {
     endAttempt(attempt);
-    install.installState = kInstallFailed;
     install.installError =
         std::string(tr("The download failed: ", "Le téléchargement a échoué : ")) + error.what() +
         ".";
+    fail({{}, installError});
   }
 }
 
-bool UpdateInstall::poll(const ReleaseLayout& layout, const std::vector<std::string>& launchArgs) {
-  Attempt attempt{*this, layout, launchArgs};
-  if (installState == kInstallDownloading && downloadFinished.load()) {
+void UpdateInstall::onPoll(double /*now*/) {
+  Attempt attempt{*this, layout_, launchArgs_};
+  if (phase == UpdatePhase::downloading && downloadFinished.load()) {
     finishDownload(attempt);
-  } else if (installState == kInstallInstalling) {
+  } else if (phase == UpdatePhase::installing) {
     followInstaller(attempt);
   }
-  return attempt.restarted;
+  TaskProgress& counted = progressToFill();
+  counted.done = received.load();
+  counted.total = total.load();
+  counted.stage = installStage;
+  switch (attempt.end) {
+    case Attempt::End::none:
+      return;
+    case Attempt::End::restarted:
+      end(TaskState::succeeded);
+      return;
+    case Attempt::End::stopped:
+      phase = UpdatePhase::none;
+      end(TaskState::cancelled);
+      return;
+    case Attempt::End::failed:
+      phase = UpdatePhase::none;
+      fail({installStage, installError});
+      return;
+  }
+}
+
+bool UpdateInstall::onStop(double /*now*/) {
+  if (phase != UpdatePhase::downloading) return false;
+  stopDownload.store(true);
+  return true;
+}
+
+void UpdateInstall::recoveredFailure(const std::string& error) {
+  installError = error;
+  fail({{}, error});
 }
 
 }  // namespace scf

@@ -8,6 +8,8 @@
 
 #include "platform/process.h"
 #include "platform/worker.h"
+#include "release/release_layout.h"
+#include "task/task.h"
 #include "update/install_lock.h"
 #include "update/installer_output.h"
 #include "update/release_signature.h"
@@ -17,18 +19,17 @@ namespace scf {
 
 struct ReleaseLayout;
 
-enum InstallState : int {
-  kInstallIdle = 0,
-  kInstallDownloading = 1,
-  kInstallInstalling = 2,
-  kInstallRestarting = 3,
-  kInstallFailed = 4,
-};
+// The step a running update is at; restarting stays after the update has succeeded, while the
+// new launcher takes over.
+enum class UpdatePhase { none, downloading, installing, restarting };
 
 // Downloading a newer release with its checksum, running the release's installer on it, and
-// restarting the launcher from the installed release. startUpdate and poll run on the UI thread;
-// the download runs on a worker that touches only the counters, the flags and its result.
-struct UpdateInstall {
+// restarting the launcher from the installed release. It succeeds when the new launcher runs
+// (this one should then end), is cancelled by a stop during the download (the offer comes back
+// without an error), and fails with installError. start, stop and poll run on the UI thread; the
+// download runs on a worker that touches only the counters, the flags and its result.
+class UpdateInstall : public Task {
+ public:
   UpdateInstall() = default;
   // Asks a running download to stop and waits for it (at most one chunk or its idle time-out).
   ~UpdateInstall();
@@ -36,7 +37,7 @@ struct UpdateInstall {
   UpdateInstall& operator=(const UpdateInstall&) = delete;
 
   std::string downloadPrefix = kDefaultDownloadPrefix;  // --download-prefix replaces it
-  int installState = kInstallIdle;
+  UpdatePhase phase = UpdatePhase::none;
   std::string installVersion;
   std::string installTag;  // the release tag being installed
   std::string installStage;
@@ -75,11 +76,18 @@ struct UpdateInstall {
   // 0). launchArgs are the launcher's own, passed on to the launcher restarted after success.
   void start(const ReleaseLayout& layout, const std::vector<std::string>& launchArgs,
              const std::string& tag, const std::string& version, std::uint64_t archiveSize);
-  // Once per turn: finishes the download, follows the installer, restarts after success; true
-  // when the new launcher runs and this one should end.
-  bool poll(const ReleaseLayout& layout, const std::vector<std::string>& launchArgs);
   // Applies one output line of the installer.
   void installerLine(const std::string& line);
+  // An earlier run's installation that the start-up recovery found broken: the update failed.
+  void recoveredFailure(const std::string& error);
+
+  // Its poll finishes the download, follows the installer and restarts after success; a stop
+  // ends a download, never a running installer (a half-installed release helps nobody).
+ private:
+  bool onStop(double now) override;
+  void onPoll(double now) override;
+  ReleaseLayout layout_;
+  std::vector<std::string> launchArgs_;
 };
 
 // Where a release's files are fetched from and kept.

@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "enhance/enhance_run.h"
+#include "support/running_tasks.h"
 #include "support/test_support.h"
 #include "ui/screen_layout.h"
 
@@ -76,10 +77,10 @@ TEST_F(FileFactsTest, TheTextureCountIsTakenOnceAndLeftToTheTextureRun) {
   FileFacts facts;
   facts.known = true;
   facts.textureCount = 7;
-  app.enhance.running = true;
+  scf::testing::markRunning(app, scf::TaskKind::enhance, true);
   takeFileFacts(app, facts);
   EXPECT_EQ(app.enhance.textureCount, -1) << "a running run counts when it ends";
-  app.enhance.running = false;
+  scf::testing::markRunning(app, scf::TaskKind::enhance, false);
   takeFileFacts(app, facts);
   EXPECT_EQ(app.enhance.textureCount, 7);
   facts.textureCount = 9;
@@ -112,10 +113,10 @@ TEST_F(FileFactsTest, TheBuiltFromRecordIsReadOnceAfterEachBuild) {
   EXPECT_EQ(app.identity.builtFromCommit, "old") << "a look older than the last build";
 
   const FileFacts second = lookAtFiles(fileFactsQuery(app));
-  app.build.building = true;
+  scf::testing::markRunning(app, scf::TaskKind::build, true);
   takeFileFacts(app, second);
   EXPECT_EQ(app.identity.builtFromCommit, "old") << "taken while a build runs";
-  app.build.building = false;
+  scf::testing::markRunning(app, scf::TaskKind::build, false);
   takeFileFacts(app, second);
   EXPECT_EQ(app.identity.builtFromCommit, "bbbb");
   EXPECT_FALSE(app.identity.builtFromToRead);

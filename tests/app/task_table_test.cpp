@@ -15,6 +15,7 @@
 #include "app/game_launch.h"
 #include "enhance/enhance_run.h"
 #include "game/game_run.h"
+#include "platform/clock.h"
 #include "prepare/build_run.h"
 #include "prepare/disc_check.h"
 #include "release/tr.h"
@@ -29,17 +30,17 @@ namespace {
 using testing::markRunning;
 constexpr const auto& kAll = testing::kAllTasks;
 
-const char* name(Task task) {
+const char* name(TaskKind task) {
   switch (task) {
-    case Task::discCheck:
+    case TaskKind::discCheck:
       return "disc check";
-    case Task::build:
+    case TaskKind::build:
       return "build";
-    case Task::game:
+    case TaskKind::game:
       return "game";
-    case Task::update:
+    case TaskKind::update:
       return "update";
-    case Task::enhance:
+    case TaskKind::enhance:
       return "texture run";
   }
   return "?";
@@ -48,37 +49,37 @@ const char* name(Task task) {
 // What a start leaves behind when it gets past the table in this test's release (which has no
 // kit, no game program and an update host that does not answer): each start fails or begins in
 // its own visible way.
-bool startLeftATrace(const App& app, Task task) {
+bool startLeftATrace(const App& app, TaskKind task) {
   switch (task) {
-    case Task::discCheck:
-      return !app.discCheck.discVerdict.empty() || app.discCheck.discChecking;
-    case Task::build:
-      return !app.progress.failureText.empty() || app.build.building;
-    case Task::game:
-      return !app.game.startError.empty() || app.game.gameRunning;
-    case Task::update:
-      return app.updateInstall.installState != kInstallIdle;
-    case Task::enhance:
-      return !app.enhance.runError.empty() || app.enhance.running;
+    case TaskKind::discCheck:
+      return !app.discCheck.discVerdict.empty() || app.discCheck.running();
+    case TaskKind::build:
+      return !app.progress.failureText.empty() || app.build.running();
+    case TaskKind::game:
+      return !app.game.startError.empty() || app.game.running();
+    case TaskKind::update:
+      return app.updateInstall.state() != TaskState::idle;
+    case TaskKind::enhance:
+      return !app.enhance.runError.empty() || app.enhance.running();
   }
   return false;
 }
 
-void start(App& app, Task task) {
+void start(App& app, TaskKind task) {
   switch (task) {
-    case Task::discCheck:
+    case TaskKind::discCheck:
       startDiscCheck(app, app.settings.disc);
       break;
-    case Task::build:
+    case TaskKind::build:
       startBuild(app);
       break;
-    case Task::game:
+    case TaskKind::game:
       launchGame(app);
       break;
-    case Task::update:
+    case TaskKind::update:
       app.startUpdate("v9.0.0", "9.0.0");
       break;
-    case Task::enhance:
+    case TaskKind::enhance:
       startEnhance(app, false);
       break;
   }
@@ -100,7 +101,7 @@ class TaskTableTest : public ::testing::Test {
   }
   void TearDown() override {
     uiFrench = false;
-    for (Task task : kAll)
+    for (TaskKind task : kAll)
       markRunning(app, task, false);
   }
 
@@ -109,16 +110,16 @@ class TaskTableTest : public ::testing::Test {
 };
 
 TEST_F(TaskTableTest, NoTwoTasksRunTogether) {
-  for (Task first : kAll) {
-    for (Task second : kAll) {
+  for (TaskKind first : kAll) {
+    for (TaskKind second : kAll) {
       EXPECT_FALSE(mayRunTogether(first, second)) << name(first) << " / " << name(second);
     }
   }
 }
 
 TEST_F(TaskTableTest, EveryStartIsRefusedWhileAnotherTaskRunsAndSaysWhy) {
-  for (Task first : kAll) {
-    for (Task second : kAll) {
+  for (TaskKind first : kAll) {
+    for (TaskKind second : kAll) {
       SCOPED_TRACE(std::string(name(second)) + " started while the " + name(first) + " runs");
       markRunning(app, first, true);
       const std::string why = taskRefusal(app, second);
@@ -139,33 +140,35 @@ TEST_F(TaskTableTest, EveryStartIsRefusedWhileAnotherTaskRunsAndSaysWhy) {
 }
 
 TEST_F(TaskTableTest, WithNothingRunningEveryStartGetsPastTheTable) {
-  for (Task task : kAll) {
+  for (TaskKind task : kAll) {
     SCOPED_TRACE(name(task));
     EXPECT_EQ(taskRefusal(app, task), "");
     start(app, task);
     EXPECT_FALSE(app.refusal.active);
     EXPECT_TRUE(startLeftATrace(app, task));
     // Whatever began is ended before the next one starts.
-    if (app.discCheck.discChecking) app.discCheck.cancel();
-    if (app.build.building) stopBuild(app);
-    if (app.updateInstall.installState == kInstallDownloading) {
-      app.updateInstall.stopDownload.store(true);
+    app.discCheck.stop(nowSeconds());
+    app.build.stop(nowSeconds());
+    if (app.updateInstall.running()) {
+      app.updateInstall.stop(nowSeconds());
       app.updateInstall.downloader.join();
-      app.updateInstall.installState = kInstallIdle;
+      markRunning(app, TaskKind::update, false);
     }
-    app.build.building = false;
-    app.enhance.running = false;
-    app.game.gameRunning = false;
+    scf::testing::markRunning(app, scf::TaskKind::build, false);
+    scf::testing::markRunning(app, scf::TaskKind::enhance, false);
+    scf::testing::markRunning(app, scf::TaskKind::game, false);
   }
 }
 
 TEST_F(TaskTableTest, RefusalsAreSentencesInBothLanguages) {
-  for (Task first : kAll) {
+  for (TaskKind first : kAll) {
     markRunning(app, first, true);
     uiFrench = false;
-    const std::string english = taskRefusal(app, Task::build == first ? Task::game : Task::build);
+    const std::string english =
+        taskRefusal(app, TaskKind::build == first ? TaskKind::game : TaskKind::build);
     uiFrench = true;
-    const std::string french = taskRefusal(app, Task::build == first ? Task::game : Task::build);
+    const std::string french =
+        taskRefusal(app, TaskKind::build == first ? TaskKind::game : TaskKind::build);
     uiFrench = false;
     markRunning(app, first, false);
     EXPECT_FALSE(english.empty()) << name(first);
@@ -176,7 +179,7 @@ TEST_F(TaskTableTest, RefusalsAreSentencesInBothLanguages) {
 }
 
 TEST_F(TaskTableTest, AKeptRefusalFollowsTheLanguageAndEndsWithItsBlocker) {
-  markRunning(app, Task::build, true);
+  markRunning(app, TaskKind::build, true);
   startDiscCheck(app, app.settings.disc);
   ASSERT_TRUE(app.refusal.active);
   const std::string english = refusalText(app.refusal);
@@ -185,7 +188,7 @@ TEST_F(TaskTableTest, AKeptRefusalFollowsTheLanguageAndEndsWithItsBlocker) {
   uiFrench = false;
   expireRefusal(app);
   EXPECT_TRUE(app.refusal.active) << "the build still runs";
-  markRunning(app, Task::build, false);
+  markRunning(app, TaskKind::build, false);
   expireRefusal(app);
   EXPECT_FALSE(app.refusal.active);
 }
@@ -193,7 +196,7 @@ TEST_F(TaskTableTest, AKeptRefusalFollowsTheLanguageAndEndsWithItsBlocker) {
 TEST_F(TaskTableTest, AFileDroppedOnTheMissingFilesScreenIsRefusedWithItsReason) {
   app.nav.go(Screen::missingFiles);
   takeChosenDisc(app, app.settings.disc);
-  EXPECT_FALSE(app.discCheck.discChecking);
+  EXPECT_FALSE(app.discCheck.running());
   EXPECT_TRUE(app.discCheck.discVerdict.empty());
   EXPECT_EQ(app.nav.screen(), Screen::missingFiles);
   ASSERT_TRUE(app.refusal.active);

@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "app/app.h"
+#include "platform/clock.h"
 #include "support/release_host.h"
+#include "support/running_tasks.h"
 #include "support/test_support.h"
 #include "ui/screen_layout.h"
 
@@ -30,22 +32,21 @@ TEST(UpdateNow, WaitsForTheRunningTaskThenStartsTheInstall) {
   }
   ASSERT_EQ(app.updateCheck.view().state, kUpdateAvailable);
 
-  for (bool* running : {&app.build.building, &app.discCheck.discChecking, &app.enhance.running,
-                        &app.game.gameRunning}) {
-    *running = true;
+  for (TaskKind other : {TaskKind::build, TaskKind::discCheck, TaskKind::enhance, TaskKind::game}) {
+    testing::markRunning(app, other, true);
     followUpdateNow(app);
-    *running = false;
-    EXPECT_EQ(app.updateInstall.installState, kInstallIdle);
+    testing::markRunning(app, other, false);
+    EXPECT_EQ(app.updateInstall.state(), TaskState::idle);
     EXPECT_TRUE(app.updateNow) << "the request waits";
     EXPECT_FALSE(app.refusal.active) << "an automatic request is no user's refused click";
   }
 
   followUpdateNow(app);
-  EXPECT_EQ(app.updateInstall.installState, kInstallDownloading);
+  EXPECT_TRUE(app.updateInstall.running());
+  EXPECT_EQ(app.updateInstall.phase, UpdatePhase::downloading);
   EXPECT_FALSE(app.updateNow);
-  app.updateInstall.stopDownload.store(true);
+  app.updateInstall.stop(nowSeconds());
   app.updateInstall.downloader.join();
-  app.updateInstall.installState = kInstallIdle;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "headless_gui.h"
 #include "imgui_internal.h"
 #include "kit/demo_kit_skip.h"
+#include "platform/clock.h"
 #include "release/release_layout.h"
 #include "release/tr.h"
 #include "support/test_support.h"
@@ -64,12 +65,12 @@ class EnhanceFixture : public ::testing::Test {
   // The frame loop's step for the texture run, every 10 ms, until the run is over or the time
   // is up; true when it is over.
   bool pollToEnd(double seconds = 120) {
-    return pollUntil([&] { return !app.enhance.running; }, seconds);
+    return pollUntil([&] { return !app.enhance.running(); }, seconds);
   }
   bool pollUntil(const std::function<bool()>& done, double seconds = 120) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
-      app.enhance.poll(app.layout);
+      app.enhance.poll(nowSeconds());
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return done();

@@ -8,6 +8,7 @@
 #include "enhance/enhance_run.h"
 #include "enhance/enhance_stage.h"
 #include "release/tr.h"
+#include "support/task_access.h"
 
 namespace scf {
 namespace {
@@ -22,7 +23,8 @@ struct Seen {
 };
 
 Seen seen(const EnhanceRun& run) {
-  return {run.stage, run.progressDone, run.progressTotal, run.runError, run.doneSeen};
+  const TaskProgress& progress = run.progress();
+  return {progress.stage, progress.done, progress.total, run.runError, run.doneSeen};
 }
 
 TEST(EnhanceLine, EachLineMovesOnlyWhatItNames) {
@@ -64,9 +66,10 @@ TEST(EnhanceLine, EachLineMovesOnlyWhatItNames) {
     SCOPED_TRACE(c.line);
     App app;
     EnhanceRun& run = app.enhance;
-    run.stage = before.stage;
-    run.progressDone = before.done;
-    run.progressTotal = before.total;
+    TaskProgress& progress = TaskTestAccess::progress(run);
+    progress.stage = before.stage;
+    progress.done = before.done;
+    progress.total = before.total;
     run.runError = before.error;
     app.enhance.takeLine(c.line);
     const Seen after = seen(run);
@@ -82,9 +85,9 @@ TEST(EnhanceLine, AStepAfterProgressEmptiesTheBar) {
   App app;
   for (const char* line : {"step dump", "progress 40 400", "step upscale"})
     app.enhance.takeLine(line);
-  EXPECT_EQ(app.enhance.stage, "upscale");
-  EXPECT_EQ(app.enhance.progressDone, 0U);
-  EXPECT_EQ(app.enhance.progressTotal, 0U);
+  EXPECT_EQ(app.enhance.progress().stage, "upscale");
+  EXPECT_EQ(app.enhance.progress().done, 0U);
+  EXPECT_EQ(app.enhance.progress().total, 0U);
 }
 
 TEST(EnhanceStage, TheStageNamesAndTheRest) {
@@ -108,7 +111,7 @@ TEST(EnhanceStage, TheStageNamesAndTheRest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
     EnhanceRun run;
-    run.stage = c.stage;
+    TaskTestAccess::progress(run).stage = c.stage;
     run.removing = c.removing;
     uiFrench = false;
     EXPECT_STREQ(enhanceStageText(run), c.english);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "enhance_fixture.h"
+#include "platform/clock.h"
+#include "support/running_tasks.h"
 
 namespace scf {
 namespace {
@@ -43,8 +45,8 @@ TEST_F(EnhancePanel, MakeNeedsTheUpscalerTheGameAndNoBuild) {
     if (c.upscaler) std::filesystem::copy_file(kept, upscaler);
     std::filesystem::remove(app.layout.gameExe);
     if (c.game) testing::writeFile(app.layout.gameExe, "game");
-    app.build.building = c.building;
-    app.game.gameRunning = c.gameRunning;
+    scf::testing::markRunning(app, scf::TaskKind::build, c.building);
+    scf::testing::markRunning(app, scf::TaskKind::game, c.gameRunning);
     const std::vector<DrawnRun> runs = drawPanel();
     for (const char* status : {kNoUpscaler, kPrepareFirst}) {
       EXPECT_EQ(exactRun(runs, status) != nullptr, c.status == status) << joined(runs);
@@ -52,8 +54,8 @@ TEST_F(EnhancePanel, MakeNeedsTheUpscalerTheGameAndNoBuild) {
     const DrawnRun* status = exactRun(runs, c.status);
     if (status != nullptr) EXPECT_EQ(status->colour, opaque(colLabel));
     click("Make enhanced textures");
-    EXPECT_EQ(app.enhance.running, c.enabled);
-    if (app.enhance.running) app.enhance.stop();
+    EXPECT_EQ(app.enhance.running(), c.enabled);
+    if (app.enhance.running()) app.enhance.stop(nowSeconds());
     app.enhance.runResult.clear();
   }
 }
@@ -79,7 +81,7 @@ TEST_F(EnhancePanel, TheCountLineOnlyWithoutAMessage) {
 TEST_F(EnhancePanel, RunningShowsTheStageTheBarAndStop) {
   scriptBody("import time\ntime.sleep(30)\n");
   startEnhance(app, false);
-  ASSERT_TRUE(app.enhance.running);
+  ASSERT_TRUE(app.enhance.running());
   struct Case {
     const char* line;
     const char* label;
@@ -106,7 +108,7 @@ TEST_F(EnhancePanel, RunningShowsTheStageTheBarAndStop) {
   const std::vector<DrawnRun> runs = drawPanel();
   EXPECT_TRUE(exactRun(runs, "Écriture des textures…")) << joined(runs);
   EXPECT_TRUE(exactRun(runs, "Arrêter"));
-  app.enhance.stop();
+  app.enhance.stop(nowSeconds());
 }
 
 TEST_F(EnhancePanel, FrenchTexts) {

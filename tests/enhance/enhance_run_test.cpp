@@ -6,7 +6,9 @@
 
 #include "enhance/texture_pack.h"
 #include "enhance_fixture.h"
+#include "platform/clock.h"
 #include "release/ini_file.h"
+#include "support/running_tasks.h"
 
 namespace scf {
 namespace {
@@ -30,15 +32,15 @@ TEST_F(EnhanceRunTest, MakeStopMakeAgainSwitchAndRemove) {
   EXPECT_EQ(app.enhance.textureCount, 0);
   EXPECT_FALSE(exactRun(runs, "Remove"));
   runs = click("Make enhanced textures");
-  ASSERT_TRUE(app.enhance.running);
+  ASSERT_TRUE(app.enhance.running());
   EXPECT_FALSE(app.enhance.removing);
   ASSERT_TRUE(pollToEnd());
   EXPECT_EQ(app.enhance.runError, "");
   EXPECT_EQ(app.enhance.runResult, kDone);
   EXPECT_EQ(app.enhance.textureCount, 7);
-  EXPECT_EQ(app.enhance.stage, "finish");
-  EXPECT_EQ(app.enhance.progressDone, 7U);
-  EXPECT_EQ(app.enhance.progressTotal, 7U);
+  EXPECT_EQ(app.enhance.progress().stage, "finish");
+  EXPECT_EQ(app.enhance.progress().done, 7U);
+  EXPECT_EQ(app.enhance.progress().total, 7U);
   runs = drawPanel();
   const DrawnRun* result = exactRun(runs, kDone);
   ASSERT_TRUE(result) << joined(runs);
@@ -52,16 +54,17 @@ TEST_F(EnhanceRunTest, MakeStopMakeAgainSwitchAndRemove) {
   // the frame of the click, and the script's tree is ended.
   env.set("ZA2D_DEMO_ENHANCE_SECONDS", "60");
   click("Make again");
-  ASSERT_TRUE(app.enhance.running);
-  ASSERT_TRUE(pollUntil([&] { return app.enhance.stage == "upscale" || !app.enhance.running; }));
-  ASSERT_TRUE(app.enhance.running) << app.enhance.runError;
+  ASSERT_TRUE(app.enhance.running());
+  ASSERT_TRUE(pollUntil(
+      [&] { return app.enhance.progress().stage == "upscale" || !app.enhance.running(); }));
+  ASSERT_TRUE(app.enhance.running()) << app.enhance.runError;
   std::filesystem::remove(packFile("CARS_CAR01.png"));
   std::filesystem::remove(packFile("CARS_CAR02.png"));
   runs = drawPanel();
   EXPECT_TRUE(exactRun(runs, "Upscaling with Real-ESRGAN…")) << joined(runs);
   EXPECT_FALSE(exactRun(runs, "Make again"));
   runs = click("Stop");
-  EXPECT_FALSE(app.enhance.running);
+  EXPECT_FALSE(app.enhance.running());
   EXPECT_EQ(app.enhance.textureCount, 7);
   EXPECT_EQ(app.enhance.runResult, kStopped);
   const DrawnRun* stopped = exactRun(runs, kStopped);
@@ -72,7 +75,7 @@ TEST_F(EnhanceRunTest, MakeStopMakeAgainSwitchAndRemove) {
   EXPECT_FALSE(exactRun(drawPanel(), "Stop"));
   EXPECT_TRUE(pollUntil([&] { return !app.enhance.process.running(); }, 2.0));
   // Nothing more is reported for a stopped run.
-  app.enhance.poll(app.layout);
+  app.enhance.poll(nowSeconds());
   EXPECT_EQ(app.enhance.runError, "");
   EXPECT_EQ(app.enhance.textureCount, 7);
 
@@ -103,7 +106,7 @@ TEST_F(EnhanceRunTest, MakeStopMakeAgainSwitchAndRemove) {
 
   // Remove.
   click("Remove");
-  ASSERT_TRUE(app.enhance.running);
+  ASSERT_TRUE(app.enhance.running());
   EXPECT_TRUE(app.enhance.removing);
   ASSERT_TRUE(pollToEnd());
   EXPECT_EQ(app.enhance.runResult, kRemoved);
@@ -157,7 +160,7 @@ TEST_F(EnhanceRunTest, TheEndOfARunFromItsLinesAndExitCode) {
     app.enhance.runResult = "old result";
     app.enhance.runError = "old error";
     startEnhance(app, c.remove);
-    ASSERT_TRUE(app.enhance.running);
+    ASSERT_TRUE(app.enhance.running());
     EXPECT_EQ(app.enhance.runResult, "");
     EXPECT_EQ(app.enhance.runError, "");
     ASSERT_TRUE(pollToEnd());
@@ -176,7 +179,7 @@ TEST_F(EnhanceRunTest, ARunThatCannotStartSaysWhy) {
   app.layout.pythonExe = dir / "no-python";
   app.enhance.runResult = "old";
   startEnhance(app, false);
-  EXPECT_FALSE(app.enhance.running);
+  EXPECT_FALSE(app.enhance.running());
   EXPECT_THAT(app.enhance.runError, HasSubstr("It could not start: "));
   EXPECT_GT(app.enhance.runError.size(), std::string("It could not start: ").size());
   EXPECT_EQ(app.enhance.runResult, "");
@@ -187,33 +190,33 @@ TEST_F(EnhanceRunTest, ARunThatCannotStartSaysWhy) {
 
 TEST_F(EnhanceRunTest, NothingStartsWhileARunOrABuildGoesOn) {
   scriptBody("print('done 1')\n");
-  app.build.building = true;
+  scf::testing::markRunning(app, scf::TaskKind::build, true);
   startEnhance(app, false);
-  EXPECT_FALSE(app.enhance.running);
+  EXPECT_FALSE(app.enhance.running());
   EXPECT_EQ(app.enhance.process.processId(), 0U);
-  app.build.building = false;
+  scf::testing::markRunning(app, scf::TaskKind::build, false);
 
   scriptBody("import time\ntime.sleep(30)\n");
   startEnhance(app, false);
-  ASSERT_TRUE(app.enhance.running);
+  ASSERT_TRUE(app.enhance.running());
   const std::uint32_t first = app.enhance.process.processId();
   startEnhance(app, true);
   EXPECT_EQ(app.enhance.process.processId(), first);
   EXPECT_FALSE(app.enhance.removing);
-  app.enhance.stop();
-  EXPECT_FALSE(app.enhance.running);
+  app.enhance.stop(nowSeconds());
+  EXPECT_FALSE(app.enhance.running());
 }
 
 TEST_F(EnhanceRunTest, ARemovalCannotBeStopped) {
   scriptBody(
       "import time\nprint('step remove', flush=True)\ntime.sleep(1)\nprint('done removed')\n");
   startEnhance(app, true);
-  ASSERT_TRUE(app.enhance.running);
+  ASSERT_TRUE(app.enhance.running());
   const std::vector<DrawnRun> runs = drawPanel();
   EXPECT_TRUE(exactRun(runs, "Removing…")) << joined(runs);
   EXPECT_FALSE(exactRun(runs, "Stop"));
-  app.enhance.stop();
-  EXPECT_TRUE(app.enhance.running);
+  app.enhance.stop(nowSeconds());
+  EXPECT_TRUE(app.enhance.running());
   ASSERT_TRUE(pollToEnd());
   EXPECT_EQ(app.enhance.runResult, kRemoved);
 }

@@ -11,7 +11,9 @@
 #include "app/app.h"
 #include "app/game_launch.h"
 #include "app/resolve_layout.h"
+#include "app/task_turn.h"
 #include "game/game_run.h"
+#include "platform/clock.h"
 #include "platform/utf8_path.h"
 #include "release/release_layout.h"
 #include "support/test_support.h"
@@ -49,11 +51,11 @@ class GameRelease {
 // end or the time is up; true when it ended.
 inline bool playToEnd(App& app, double seconds = 30) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (app.game.gameRunning && std::chrono::steady_clock::now() < deadline) {
-    finishGame(app);
-    if (app.game.gameRunning) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (app.game.running() && std::chrono::steady_clock::now() < deadline) {
+    pollTask(app, TaskKind::game, nowSeconds());
+    if (app.game.running()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return !app.game.gameRunning;
+  return !app.game.running();
 }
 
 }  // namespace scf::testing

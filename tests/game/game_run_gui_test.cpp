@@ -15,12 +15,14 @@
 
 #include "app/app.h"
 #include "app/game_launch.h"
+#include "app/task_turn.h"
 #include "game/game_contract.h"
 #include "game/game_failure.h"
 #include "game/game_run.h"
 #include "game_release.h"
 #include "imgui.h"
 #include "main/frame_loop.h"
+#include "platform/clock.h"
 #include "platform/utf8_path.h"
 #include "release/tr.h"
 #include "support/test_support.h"
@@ -87,7 +89,7 @@ class DemoGame : public ::testing::TestWithParam<Folders> {
     opened = true;
   }
   void TearDown() override {
-    if (app.game.gameRunning) app.game.process.kill();
+    if (app.game.running()) app.game.process.kill();
     if (opened) closeWindow();
   }
 
@@ -110,12 +112,12 @@ class DemoGame : public ::testing::TestWithParam<Folders> {
 
 TEST_P(DemoGame, ClosedNormallyShowsNothing) {
   launchGame(app);
-  ASSERT_TRUE(app.game.gameRunning) << app.game.startError;
+  ASSERT_TRUE(app.game.running()) << app.game.startError;
   EXPECT_TRUE(app.game.windowHiddenForGame);
   EXPECT_TRUE(windowHidden());
   ASSERT_TRUE(gameWindowUp());
-  finishGame(app);
-  EXPECT_TRUE(app.game.gameRunning);
+  pollTask(app, TaskKind::game, nowSeconds());
+  EXPECT_TRUE(app.game.running());
   EXPECT_TRUE(windowHidden());
 
   app.game.process.askToClose();
@@ -142,11 +144,11 @@ TEST_P(DemoGame, CrashShowsTheNewReportThroughTheFrameLoop) {
     ++turn;
     if (turn == 1) {
       launchGame(a);
-      if (!a.game.gameRunning) a.quitConfirmed = true;
+      if (!a.game.running()) a.quitConfirmed = true;
       a.screenshotRequest = shot;
       return;
     }
-    if (a.game.gameRunning) {
+    if (a.game.running()) {
       if (a.screenshotRequest.empty()) drawnWhileHidden = true;
       a.screenshotRequest = shot;
     } else if (endTurn < 0) {

@@ -19,13 +19,16 @@
 
 #include "app/app.h"
 #include "app/game_launch.h"
+#include "app/task_turn.h"
 #include "game/game_failure.h"
 #include "game_release.h"
+#include "platform/clock.h"
 #include "platform/file_list.h"
 #include "platform/utf8_path.h"
 #include "release/rebuild_check.h"
 #include "release/tr.h"
 #include "stand_in_game.h"
+#include "support/running_tasks.h"
 #include "support/test_support.h"
 
 namespace scf {
@@ -65,7 +68,7 @@ class GameRunTest : public ::testing::Test {
   void SetUp() override { ASSERT_FALSE(temp.path().empty()); }
   void TearDown() override {
     // The game outlives its slot by design; a test never leaves one behind.
-    if (app.game.gameRunning) app.game.process.kill();
+    if (app.game.running()) app.game.process.kill();
   }
 
   std::string crash(const std::string& name) const { return app.layout.crashesDir + "/" + name; }
@@ -153,7 +156,7 @@ TEST_P(GameEnd, OutcomeRecorded) {
   standIn(app, inCrashFolder(c.commands));
   launchGame(app);
   ASSERT_EQ(app.game.startError, "");
-  ASSERT_TRUE(app.game.gameRunning);
+  ASSERT_TRUE(app.game.running());
   ASSERT_TRUE(playToEnd(app));
 
   EXPECT_EQ(app.game.gameExitCode, c.exitCode);
@@ -174,7 +177,7 @@ TEST_F(GameRunTest, StartsTheGameInItsFolderWithItsArgumentsAndHidesTheWindow) {
   const std::string seen = temp.path() + "/seen";
   standIn(app, {"args\t" + seen, "exit\t0"});
   launchGame(app);
-  ASSERT_TRUE(app.game.gameRunning) << app.game.startError;
+  ASSERT_TRUE(app.game.running()) << app.game.startError;
   EXPECT_TRUE(app.game.windowHiddenForGame);
   EXPECT_NE(app.game.process.processId(), 0u);
   ASSERT_TRUE(playToEnd(app));
@@ -195,17 +198,17 @@ TEST_F(GameRunTest, TheHostHidesTheWindowForTheGameAndShowsItOnceAfter) {
   standIn(app, {"exit\t0"});
   RecordingHost host;
   app.game.launch(app.layout, host);
-  ASSERT_TRUE(app.game.gameRunning) << app.game.startError;
+  ASSERT_TRUE(app.game.running()) << app.game.startError;
   EXPECT_EQ(host.calls, "hide ");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   bool ended = false;
   while (!ended && std::chrono::steady_clock::now() < deadline) {
-    ended = app.game.finish(app.layout, host);
+    ended = app.game.poll(nowSeconds());
     if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(ended);
   EXPECT_EQ(host.calls, "hide show ");
-  EXPECT_FALSE(app.game.finish(app.layout, host)) << "an end is reported once";
+  EXPECT_FALSE(app.game.poll(nowSeconds())) << "an end is reported once";
   EXPECT_EQ(host.calls, "hide show ");
 }
 
@@ -213,10 +216,10 @@ TEST_F(GameRunTest, FinishWaitsForTheGameToEnd) {
   const std::string go = temp.path() + "/go";
   standIn(app, {"wait\t" + go, "exit\t5"});
   launchGame(app);
-  ASSERT_TRUE(app.game.gameRunning);
+  ASSERT_TRUE(app.game.running());
   for (int i = 0; i < 5; ++i)
-    finishGame(app);
-  EXPECT_TRUE(app.game.gameRunning);
+    pollTask(app, TaskKind::game, nowSeconds());
+  EXPECT_TRUE(app.game.running());
   EXPECT_TRUE(app.game.windowHiddenForGame);
   EXPECT_EQ(app.game.gameExitCode, 0);
 
@@ -231,7 +234,7 @@ TEST_F(GameRunTest, EqualTimesPickTheLaterListed) {
   const std::string go = temp.path() + "/go";
   standIn(app, {"wait\t" + go, "exit\t3"});
   launchGame(app);
-  ASSERT_TRUE(app.game.gameRunning);
+  ASSERT_TRUE(app.game.running());
   for (const char* name : {"first.txt", "second.txt", "third.txt"}) {
     release.report(name);
     ASSERT_TRUE(setWriteTime(crash(name), 1500000000, 250));
@@ -298,7 +301,7 @@ TEST_P(GameStartFailure, MessageShownWindowKept) {
   app.game.gameExitCode = 4;
   launchGame(app);
   EXPECT_EQ(app.game.startError, c.message);
-  EXPECT_FALSE(app.game.gameRunning);
+  EXPECT_FALSE(app.game.running());
   EXPECT_FALSE(app.game.windowHiddenForGame);
   EXPECT_TRUE(gameFailureShown(app.game));
   uiFrench = false;
@@ -327,7 +330,7 @@ TEST_F(GameRunTest, LaunchRefusedWhileBuildingOrNotBuilt) {
     SCOPED_TRACE(c.name);
     App other;
     other.layout = app.layout;
-    other.build.building = c.building;
+    scf::testing::markRunning(other, scf::TaskKind::build, c.building);
     other.game.crashReport = "/kept/report.txt";
     const std::string removed = std::string(c.removed) == "gameExe"    ? app.layout.gameExe
                                 : std::string(c.removed) == "bootFile" ? app.layout.bootFile
@@ -337,7 +340,7 @@ TEST_F(GameRunTest, LaunchRefusedWhileBuildingOrNotBuilt) {
     EXPECT_EQ(gameIsBuilt(other.layout), removed.empty());
 
     launchGame(other);
-    EXPECT_FALSE(other.game.gameRunning);
+    EXPECT_FALSE(other.game.running());
     EXPECT_FALSE(other.game.windowHiddenForGame);
     EXPECT_EQ(other.game.crashReport, "/kept/report.txt");
     EXPECT_EQ(other.game.startError, "");
@@ -351,7 +354,7 @@ TEST_F(GameRunTest, SecondLaunchWhileRunningIsIgnored) {
   const std::string go = temp.path() + "/go";
   standIn(app, {"wait\t" + go, "exit\t0"});
   launchGame(app);
-  ASSERT_TRUE(app.game.gameRunning);
+  ASSERT_TRUE(app.game.running());
   const std::uint32_t first = app.game.process.processId();
   launchGame(app);
   EXPECT_EQ(app.game.process.processId(), first);
@@ -380,7 +383,7 @@ TEST(GameRunPaths, SpacesAndAccentsInReleaseAndUserFolders) {
           {"args\t" + seen, "write\t${ZA2D_USER_DIR}/crashes/rapport é.txt\tcrash", "exit\t3"});
   testing::writeFile(app.layout.crashesDir + "/vieux ü.txt", "old");
   launchGame(app);
-  ASSERT_TRUE(app.game.gameRunning) << app.game.startError;
+  ASSERT_TRUE(app.game.running()) << app.game.startError;
   ASSERT_TRUE(playToEnd(app));
   EXPECT_EQ(seenWithNativeFolder(readFile(seen)), nativePath(app.layout.gameDir) + "\n--elf\n" +
                                                       app.layout.bootFile + "\n--iso\n" +

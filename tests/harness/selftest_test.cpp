@@ -14,10 +14,13 @@
 #include "app/app.h"
 #include "app/game_launch.h"
 #include "app/launch_options.h"
+#include "app/task_turn.h"
 #include "game/stand_in_game.h"
+#include "platform/clock.h"
 #include "platform/env.h"
 #include "platform/executable_name.h"
 #include "release/tr.h"
+#include "support/running_tasks.h"
 #include "support/test_support.h"
 #include "window/window.h"
 
@@ -104,7 +107,7 @@ class SelftestTest : public ::testing::Test {
   // One frame-loop turn: the game's end, the tick, then the frame that saves a requested picture.
   void turn(Selftest& selftest, double seconds = 0.25) {
     clock += seconds;
-    if (app.game.gameRunning) finishGame(app);
+    if (app.game.running()) pollTask(app, TaskKind::game, nowSeconds());
     selftest.tick(app);
     if (!app.screenshotRequest.empty()) requests.push_back(app.screenshotRequest);
     app.screenshotRequest.clear();
@@ -582,7 +585,7 @@ class BuildStepTest : public SelftestTest {
     app.progress.stages[1].state = kStageSkipped;
   }
   void ended(Screen screen) {
-    app.build.building = false;
+    scf::testing::markRunning(app, scf::TaskKind::build, false);
     app.nav.go(screen);
   }
   void playable() {
@@ -605,7 +608,7 @@ TEST_F(BuildStepTest, CancelStopsAtCompilePhotographsAndResumes) {
   selftest = make();
   selftest->steps = {selftest->buildStep()};
   turn(*selftest, 0);
-  app.build.building = true;  // as BuildRun::start would
+  scf::testing::markRunning(app, scf::TaskKind::build, true);  // as BuildRun::start would
   stages(2, 10, clock);
   turn(*selftest, 0.5);  // configure has run for half a second: no picture yet
   turn(*selftest, 0.6);
@@ -621,7 +624,7 @@ TEST_F(BuildStepTest, CancelStopsAtCompilePhotographsAndResumes) {
   ended(Screen::main);
   turn(*selftest);  // the stopped screen is photographed
   turn(*selftest);  // then the build resumes
-  app.build.building = true;
+  scf::testing::markRunning(app, scf::TaskKind::build, true);
   app.build.stopRequested = false;
   stages(6, 45, clock);
   turn(*selftest, 2.0);  // compile was photographed in the first run: no second picture
@@ -658,7 +661,7 @@ TEST_F(BuildStepTest, CancelStopsAtCompilePhotographsAndResumes) {
 // half-way picture follows on a later turn.
 TEST_F(BuildStepTest, HalfWayPictureDoesNotReplaceAStagePicture) {
   turn(*selftest, 0);
-  app.build.building = true;
+  scf::testing::markRunning(app, scf::TaskKind::build, true);
   stages(6, 60, clock - 5);
   turn(*selftest);
   turn(*selftest);

@@ -21,6 +21,7 @@
 
 #include "app/build_actions.h"
 #include "app/file_facts.h"
+#include "app/task_turn.h"
 #include "platform/file_status.h"
 #include "prepare/build_failure.h"
 #include "prepare/failure_record.h"
@@ -34,8 +35,6 @@ extern char** environ;
 namespace scf::prepare_test {
 namespace {
 
-constexpr std::uint32_t kGood = 0x4FE0A3;
-constexpr std::uint32_t kAmber = 0xFFC35C;
 constexpr const char* kStoppedText = "Stopped. Preparing continues from there next time.";
 
 // A resumed build's kit skips what an earlier run did (its SKIP lines may be older than the
@@ -79,8 +78,8 @@ class BuildRunTest : public DemoKitTest {
   void finishAt(double now) {
     ASSERT_TRUE(waitFor(
         [&] {
-          finishBuild(*app, now);
-          return !app->build.building;
+          pollTask(*app, TaskKind::build, now);
+          return !app->build.running();
         },
         60));
   }
@@ -89,13 +88,13 @@ class BuildRunTest : public DemoKitTest {
   void runUntilStage(const char* key, double now) {
     ASSERT_TRUE(waitFor(
         [&] {
-          finishBuild(*app, now);
+          pollTask(*app, TaskKind::build, now);
           const int running = app->progress.runningStage();
-          return !app->build.building ||
+          return !app->build.running() ||
                  (running >= 0 && app->progress.stages[static_cast<size_t>(running)].key == key);
         },
         60));
-    ASSERT_TRUE(app->build.building) << "the build ended before " << key;
+    ASSERT_TRUE(app->build.running()) << "the build ended before " << key;
   }
 
   LauncherSettings saved() const {
@@ -116,7 +115,7 @@ TEST_F(BuildRunTest, ANewBuild) {
   const std::string before = app->identity.builtFromCommit;
 
   startBuild(*app, 1000);
-  EXPECT_TRUE(app->build.building);
+  EXPECT_TRUE(app->build.running());
   EXPECT_EQ(app->nav.screen(), Screen::preparing);
   EXPECT_EQ(app->nav.tab(), Tab::play);
   EXPECT_EQ(app->build.statusText, "");
@@ -129,7 +128,7 @@ TEST_F(BuildRunTest, ANewBuild) {
   finishAt(1600);
   EXPECT_EQ(app->nav.screen(), Screen::main);
   EXPECT_EQ(app->build.statusText, "The game is ready. Prepared in 10:00.");
-  EXPECT_EQ(app->build.statusColour, kGood);
+  EXPECT_EQ(app->build.state(), TaskState::succeeded);
   EXPECT_FALSE(app->settings.buildPending);
   EXPECT_TRUE(app->settings.built);
   EXPECT_EQ(app->settings.lastBuildSeconds, 600);
@@ -151,7 +150,7 @@ TEST_F(BuildRunTest, StoppedThenResumed) {
   env.set("ZA2D_DEMO_BUILD_SECONDS", "4");
   startBuild(*app, 1000);
   runUntilStage("configure", 1000);
-  stopBuild(*app, 1300);
+  app->build.stop(1300);
   EXPECT_TRUE(app->build.stopRequested);
   // Banked at the stop, before the run has even ended.
   EXPECT_EQ(saved().pendingBuildSeconds, 300);
@@ -159,7 +158,7 @@ TEST_F(BuildRunTest, StoppedThenResumed) {
   EXPECT_EQ(app->build.process.exitCode(), 1);
   EXPECT_EQ(app->nav.screen(), Screen::main);
   EXPECT_EQ(app->build.statusText, kStoppedText);
-  EXPECT_EQ(app->build.statusColour, kAmber);
+  EXPECT_EQ(app->build.state(), TaskState::cancelled);
   // Banked once: the run's end after the stop adds nothing.
   EXPECT_EQ(app->settings.pendingBuildSeconds, 300);
   EXPECT_TRUE(app->settings.buildPending);
@@ -215,7 +214,7 @@ TEST_F(BuildRunTest, AKitThatCannotStart) {
   app->layout.pythonExe = user.path() + "/no-python";
   app->nav.showTab(Tab::maintenance);
   startBuild(*app, 1000);
-  EXPECT_FALSE(app->build.building);
+  EXPECT_FALSE(app->build.running());
   EXPECT_EQ(app->nav.screen(), Screen::stopped);
   EXPECT_EQ(app->nav.tab(), Tab::play);
   EXPECT_EQ(app->progress.failedStage, "verify");
@@ -226,8 +225,8 @@ TEST_F(BuildRunTest, AKitThatCannotStart) {
   EXPECT_FALSE(app->settings.buildPending);
   EXPECT_FALSE(testing::exists(app->layout.launcherIni));
   // Nothing to finish either.
-  finishBuild(*app, 1100);
-  stopBuild(*app, 1100);
+  pollTask(*app, TaskKind::build, 1100);
+  app->build.stop(1100);
   EXPECT_EQ(app->settings.pendingBuildSeconds, 0);
   EXPECT_EQ(app->nav.screen(), Screen::stopped);
 
@@ -239,7 +238,7 @@ TEST_F(BuildRunTest, AKitThatCannotStart) {
 TEST_F(BuildRunTest, NothingStartsWithoutADisc) {
   app->settings.disc.clear();
   startBuild(*app, 1000);
-  EXPECT_FALSE(app->build.building);
+  EXPECT_FALSE(app->build.running());
   EXPECT_EQ(app->nav.screen(), Screen::welcome);
   EXPECT_FALSE(testing::exists(app->layout.launcherIni));
 }
@@ -276,15 +275,15 @@ TEST_F(BuildRunTest, HowAFakeKitEnds) {
     app->settings.buildPending = false;
     app->nav.go(Screen::main);
     startBuild(*app, 1000);
-    ASSERT_TRUE(app->build.building);
+    ASSERT_TRUE(app->build.running());
     if (c.stop) {
       ASSERT_TRUE(waitFor(
           [&] {
-            finishBuild(*app, 1000);
+            pollTask(*app, TaskKind::build, 1000);
             return !app->progress.outputLines.empty();
           },
           10));
-      stopBuild(*app, 1005);
+      app->build.stop(1005);
     }
     finishAt(1010);
     EXPECT_EQ(app->nav.screen(), c.screen);
@@ -310,14 +309,14 @@ TEST_F(BuildRunTest, EachEndIsReportedAndItsSavesGoThroughTheHost) {
     const char* name;
     const char* script;
     bool stop;
-    BuildEnd end;
+    TaskState end;
     const char* calls;  // the start's save, the banked time's, then the end's own
   };
   const Case cases[] = {
-      {"ready", "echo RESULT fine; exit 0", false, BuildEnd::ready, "save save save "},
-      {"failed", "echo PROGRESS compile; exit 3", false, BuildEnd::failed,
+      {"ready", "echo RESULT fine; exit 0", false, TaskState::succeeded, "save save save "},
+      {"failed", "echo PROGRESS compile; exit 3", false, TaskState::failed,
        "save save keep-failure "},
-      {"stopped", "echo ERROR compile killed; exec sleep 30", true, BuildEnd::stopped,
+      {"stopped", "echo ERROR compile killed; exec sleep 30", true, TaskState::cancelled,
        "save save "},
   };
   for (const Case& c : cases) {
@@ -330,32 +329,30 @@ TEST_F(BuildRunTest, EachEndIsReportedAndItsSavesGoThroughTheHost) {
     settings.disc = app->settings.disc;
     BuildProgress progress;
     RecordingBuildHost host;
-    BuildRun run;
-    const BuildContext context{app->layout, settings, progress, host};
-    ASSERT_TRUE(run.start(context, 1000));
+    BuildRun run({app->layout, settings, progress, host});
+    ASSERT_TRUE(run.start(1000));
     EXPECT_TRUE(settings.buildPending);
     if (c.stop) {
       ASSERT_TRUE(waitFor(
           [&] {
-            EXPECT_EQ(run.finish(context, 1000), BuildEnd::none);
+            EXPECT_FALSE(run.poll(1000));
             return !progress.outputLines.empty();
           },
           10));
-      run.stop(context, 1005);
+      run.stop(1005);
+      EXPECT_EQ(run.state(), TaskState::stopping);
     }
-    BuildEnd end = BuildEnd::none;
-    ASSERT_TRUE(waitFor(
-        [&] {
-          end = run.finish(context, 1010);
-          return end != BuildEnd::none;
-        },
-        60));
-    EXPECT_EQ(end, c.end);
+    ASSERT_TRUE(waitFor([&] { return run.poll(1010); }, 60));
+    EXPECT_EQ(run.state(), c.end);
     EXPECT_EQ(host.calls, c.calls);
-    EXPECT_FALSE(run.building);
-    EXPECT_EQ(run.finish(context, 1020), BuildEnd::none) << "an end is reported once";
-    EXPECT_EQ(settings.built, c.end == BuildEnd::ready);
-    EXPECT_EQ(settings.lastBuildSeconds, c.end == BuildEnd::ready ? 10 : 0);
+    EXPECT_FALSE(run.running());
+    EXPECT_FALSE(run.poll(1020)) << "an end is reported once";
+    EXPECT_EQ(settings.built, c.end == TaskState::succeeded);
+    EXPECT_EQ(settings.lastBuildSeconds, c.end == TaskState::succeeded ? 10 : 0);
+    if (c.end == TaskState::failed) {
+      EXPECT_EQ(run.failure().stage, progress.failedStage);
+      EXPECT_EQ(run.failure().reason, progress.failureText);
+    }
   }
 }
 
@@ -379,8 +376,8 @@ TEST_F(BuildRunTest, ResultLinesInFrench) {
     std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
     app->layout.pythonExe = fake;
     startBuild(*app, 1000);
-    ASSERT_TRUE(app->build.building);
-    if (c.stop) stopBuild(*app, 1010);
+    ASSERT_TRUE(app->build.running());
+    if (c.stop) app->build.stop(1010);
     finishAt(1010);
     EXPECT_EQ(app->build.statusText, c.statusText);
     EXPECT_EQ(app->progress.failureText, c.failureText);
@@ -415,7 +412,7 @@ TEST_F(BuildRunTest, TheLauncherKilledMidBuildLeavesNoKitAndTheNextStartResumes)
   EXPECT_TRUE(app->settings.buildPending);
   env.set("ZA2D_DEMO_BUILD_SECONDS", "0");
   startBuild(*app, 1000);
-  ASSERT_TRUE(app->build.building);
+  ASSERT_TRUE(app->build.running());
   finishAt(1030);
   EXPECT_TRUE(skipped(*app, "verify"));
   EXPECT_EQ(app->build.statusText, "The game is ready. Prepared in 0:30.");

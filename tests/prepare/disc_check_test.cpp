@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "app/disc_actions.h"
+#include "app/task_turn.h"
+#include "platform/clock.h"
 #include "prepare/disc_choose.h"
 #include "prepare_kit.h"
 #include "release/launcher_settings.h"
+#include "support/running_tasks.h"
 
 namespace scf::prepare_test {
 namespace {
@@ -24,8 +27,8 @@ class DiscCheckTest : public DemoKitTest {
   void pollToEnd() {
     ASSERT_TRUE(waitFor(
         [&] {
-          pollDiscCheck(*app);
-          return !app->discCheck.discChecking;
+          pollTasks(*app, nowSeconds());
+          return !app->discCheck.running();
         },
         60));
   }
@@ -63,7 +66,7 @@ TEST_F(DiscCheckTest, EachDemoDisc) {
     app->nav.go(Screen::welcome);
     app->build.statusText = "an old result";
     startDiscCheck(*app, disc(c.image));
-    EXPECT_TRUE(app->discCheck.discChecking);
+    EXPECT_TRUE(app->discCheck.running());
     EXPECT_EQ(app->discCheck.checkedImage, disc(c.image));
     pollToEnd();
     EXPECT_EQ(app->discCheck.discVerdict, c.verdict);
@@ -109,19 +112,19 @@ TEST_F(DiscCheckTest, DialogAnswers) {
   EXPECT_EQ(app->discCheck.chooseError,
             "No file dialog can be shown on this desktop. Drop the disc image onto this window "
             "instead.");
-  EXPECT_FALSE(app->discCheck.discChecking);
+  EXPECT_FALSE(app->discCheck.running());
   takeDialogAnswer(*app, {FileDialogAnswer::Kind::cancelled, "", ""});
-  EXPECT_FALSE(app->discCheck.discChecking);
+  EXPECT_FALSE(app->discCheck.running());
   EXPECT_FALSE(app->discCheck.chooseError.empty());
 
   // A file picked during a build is not checked: the build's disc cannot change under it.
-  app->build.building = true;
+  testing::markRunning(*app, TaskKind::build, true);
   takeDialogAnswer(*app, {FileDialogAnswer::Kind::chosen, disc("scrapfury-usa.iso"), ""});
-  EXPECT_FALSE(app->discCheck.discChecking);
-  app->build.building = false;
+  EXPECT_FALSE(app->discCheck.running());
+  testing::markRunning(*app, TaskKind::build, false);
 
   takeDialogAnswer(*app, {FileDialogAnswer::Kind::chosen, disc("scrapfury-usa.iso"), ""});
-  EXPECT_TRUE(app->discCheck.discChecking);
+  EXPECT_TRUE(app->discCheck.running());
   EXPECT_EQ(app->discCheck.chooseError, "");
   pollToEnd();
   EXPECT_EQ(app->settings.disc, disc("scrapfury-usa.iso"));
@@ -164,22 +167,22 @@ TEST_F(DiscCheckTest, NoDialogOnThisDesktop) {
   chooseDisc(*app);
   EXPECT_TRUE(waitFor(
       [&] {
-        pollDiscCheck(*app);
+        pollTasks(*app, nowSeconds());
         return !app->discCheck.chooseError.empty();
       },
       10));
   EXPECT_EQ(app->discCheck.chooseError, noFileDialogText());
-  EXPECT_FALSE(app->discCheck.discChecking);
+  EXPECT_FALSE(app->discCheck.running());
 }
 
 TEST_F(DiscCheckTest, AKitThatCannotStart) {
   app->layout.pythonExe = user.path() + "/no-python";
   uiFrench = true;
   startDiscCheck(*app, disc("scrapfury-usa.iso"));
-  EXPECT_FALSE(app->discCheck.discChecking);
+  EXPECT_FALSE(app->discCheck.running());
   EXPECT_EQ(app->discCheck.discVerdict, "Le disque n'a pas pu être vérifié.");
   EXPECT_FALSE(app->discCheck.discDetail.empty());
-  pollDiscCheck(*app);
+  pollTasks(*app, nowSeconds());
   EXPECT_EQ(app->discCheck.discVerdict, "Le disque n'a pas pu être vérifié.");
 }
 
@@ -224,10 +227,10 @@ class SilentKitCheck : public DiscCheckTest {
 
 TEST_F(SilentKitCheck, CancelEndsTheWholeTreeWithoutAVerdict) {
   startDiscCheck(*app, disc("scrapfury-usa.iso"));
-  ASSERT_TRUE(app->discCheck.discChecking);
+  ASSERT_TRUE(app->discCheck.running());
   ASSERT_TRUE(waitFor([&] { return processesNaming("silent-kit-child") == 1; }, 120));
-  app->discCheck.cancel();
-  EXPECT_FALSE(app->discCheck.discChecking);
+  app->discCheck.stop(nowSeconds());
+  EXPECT_FALSE(app->discCheck.running());
   EXPECT_EQ(app->discCheck.discVerdict, "");
   EXPECT_TRUE(waitFor([&] { return processesNaming("silent-kit-child") == 0; }, 30));
   EXPECT_TRUE(waitFor([&] { return processesNaming(script) == 0; }, 30));

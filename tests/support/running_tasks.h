@@ -4,29 +4,16 @@
 
 #include "app/app.h"
 #include "app/task_table.h"
+#include "support/task_access.h"
 
 namespace scf::testing {
 
-inline constexpr Task kAllTasks[] = {Task::discCheck, Task::build, Task::game, Task::update,
-                                     Task::enhance};
+inline constexpr const auto& kAllTasks = kTaskKinds;
 
-inline void markRunning(App& app, Task task, bool running) {
-  switch (task) {
-    case Task::discCheck:
-      app.discCheck.discChecking = running;
-      break;
-    case Task::build:
-      app.build.building = running;
-      break;
-    case Task::game:
-      app.game.gameRunning = running;
-      break;
-    case Task::update:
-      app.updateInstall.installState = running ? kInstallDownloading : kInstallIdle;
-      break;
-    case Task::enhance:
-      app.enhance.running = running;
-      break;
+inline void markRunning(App& app, TaskKind kind, bool running) {
+  TaskTestAccess::setState(app.task(kind), running ? TaskState::running : TaskState::idle);
+  if (kind == TaskKind::update) {
+    app.updateInstall.phase = running ? UpdatePhase::downloading : UpdatePhase::none;
   }
 }
 

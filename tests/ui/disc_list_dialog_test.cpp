@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/disc_actions.h"
+#include "app/task_turn.h"
 #include "platform/clock.h"
 #include "platform/disc_places.h"
 #include "platform/folder_entries.h"
@@ -40,7 +41,7 @@ class DiscListDialogTest : public ScreenTest {
   void TearDown() override {
     app.discList.hide();
     DiscSearch::beforeEntry = nullptr;
-    for (Task task : testing::kAllTasks)
+    for (TaskKind task : testing::kAllTasks)
       testing::markRunning(app, task, false);
     ScreenTest::TearDown();
   }
@@ -170,7 +171,7 @@ TEST_F(DiscListDialogTest, EscapeAndCloseCloseTheList) {
 // A pick the task table refuses keeps the list open and says why, in either language.
 TEST_F(DiscListDialogTest, APickRefusedByTheTaskTableSaysWhyInTheList) {
   plant("a.iso", 1);
-  testing::markRunning(app, Task::build, true);
+  testing::markRunning(app, TaskKind::build, true);
   for (const bool french : {false, true}) {
     uiFrench = french;
     app.discList.show();
@@ -181,7 +182,7 @@ TEST_F(DiscListDialogTest, APickRefusedByTheTaskTableSaysWhyInTheList) {
     clickRun(*row, [this] { body(); });
     turn();
     EXPECT_TRUE(app.discList.open);
-    EXPECT_FALSE(app.discCheck.discChecking);
+    EXPECT_FALSE(app.discCheck.running());
     const std::string why = refusalText(app.refusal);
     ASSERT_FALSE(why.empty());
     const std::vector<DrawnRun> runs = dialogRuns();
@@ -264,11 +265,11 @@ TEST_F(DiscListDialogTest, APickedImageIsCheckedAndBecomesTheDisc) {
   ASSERT_EQ(app.discList.result.discs.size(), 2u);
   EXPECT_TRUE(pickDiscFromList(app, 0));
   EXPECT_FALSE(app.discList.open);
-  EXPECT_TRUE(app.discCheck.discChecking);
+  EXPECT_TRUE(app.discCheck.running());
   EXPECT_EQ(app.discCheck.checkedImage, picked);
   const double deadline = nowSeconds() + 10.0;
-  while (app.discCheck.discChecking && nowSeconds() < deadline) {
-    pollDiscCheck(app);
+  while (app.discCheck.running() && nowSeconds() < deadline) {
+    pollTasks(app, nowSeconds());
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(app.settings.disc, picked);

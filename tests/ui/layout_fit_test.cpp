@@ -13,6 +13,7 @@
 #include "platform/gaming_mode.h"
 #include "release/tr.h"
 #include "screen_layout.h"
+#include "support/running_tasks.h"
 #include "support/test_support.h"
 #include "ui/layout_record.h"
 #include "ui/main_window.h"
@@ -47,7 +48,7 @@ const ShownScreen kScreens[] = {
     {"preparing",
      [](App& a, const testing::TempFolder&) {
        a.nav.go(Screen::preparing);
-       a.build.building = true;
+       scf::testing::markRunning(a, scf::TaskKind::build, true);
        a.progress.reset(1000.0);
        for (const char* line :
             {"PROGRESS verify", "DONE verify in 0.6", "PROGRESS configure", "PERCENT configure 50"})
@@ -72,7 +73,7 @@ const ShownScreen kScreens[] = {
      [](App& a, const testing::TempFolder&) {
        a.nav.go(Screen::preparing);
        a.nav.showTab(Tab::settings);
-       a.build.building = true;
+       scf::testing::markRunning(a, scf::TaskKind::build, true);
        a.progress.reset(1000.0);
      }},
     {"maintenance",

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "screen_fixture.h"
+#include "support/running_tasks.h"
 #include "ui/screens/installed_version_line.h"
 
 namespace scf {
@@ -191,8 +192,8 @@ TEST_F(MaintenanceTab, ButtonsEnabledByTheTasksAndFolders) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app.settings.disc = c.discChosen ? disc : "";
-    app.build.building = c.building;
-    app.game.gameRunning = c.gameRunning;
+    scf::testing::markRunning(app, scf::TaskKind::build, c.building);
+    scf::testing::markRunning(app, scf::TaskKind::game, c.gameRunning);
     std::filesystem::remove_all(app.layout.buildLogsDir);
     if (c.buildLogs) std::filesystem::create_directories(app.layout.buildLogsDir);
     const auto runs = drawTab(checkIn(kUpdateIdle, false));
@@ -204,7 +205,7 @@ TEST_F(MaintenanceTab, ButtonsEnabledByTheTasksAndFolders) {
     EXPECT_TRUE(enabledButton(runs, "Open game logs"));
     EXPECT_TRUE(enabledButton(runs, "Check for updates"));
   }
-  app.build.building = false;
+  scf::testing::markRunning(app, scf::TaskKind::build, false);
 }
 
 TEST_F(MaintenanceTab, EveryRowInBothLanguages) {

@@ -19,6 +19,7 @@
 #include "prepare/disc_list.h"
 #include "release/tr.h"
 #include "screen_layout.h"
+#include "support/running_tasks.h"
 #include "support/test_support.h"
 #include "ui/layout_record.h"
 #include "ui/main_window.h"
@@ -44,7 +45,7 @@ const Arrange kReady = [](App& a) {
 };
 const Arrange kPreparing = [](App& a) {
   a.nav.go(Screen::preparing);
-  a.build.building = true;
+  scf::testing::markRunning(a, scf::TaskKind::build, true);
   a.progress.reset(1000.0);
 };
 const Arrange kStopped = [](App& a) {
@@ -67,7 +68,7 @@ class Navigation : public ::testing::Test {
   }
   void TearDown() override {
     app.discList.hide();
-    app.build.building = false;
+    scf::testing::markRunning(app, scf::TaskKind::build, false);
     uiFrench = false;
   }
 
@@ -136,7 +137,7 @@ TEST_F(Navigation, FocusLandsOnTheMainActionOfEveryPage) {
       arrange(before.arrange);
       draw(3);
       EXPECT_EQ(focusedWidget(), before.mainAction);
-      app.build.building = false;
+      scf::testing::markRunning(app, scf::TaskKind::build, false);
       std::filesystem::remove_all(app.layout.gameDir);
       arrange(after.arrange);
       draw(2);
@@ -212,9 +213,9 @@ TEST_F(Navigation, FocusComesBackToPlayAfterTheGame) {
   draw(3);
   press(ImGuiKey_Tab);
   EXPECT_NE(focusedWidget(), "Play");
-  app.game.gameRunning = true;
+  scf::testing::markRunning(app, scf::TaskKind::game, true);
   draw(2);
-  app.game.gameRunning = false;
+  scf::testing::markRunning(app, scf::TaskKind::game, false);
   draw(2);
   EXPECT_EQ(focusedWidget(), "Play");
 }
@@ -333,11 +334,11 @@ TEST_F(Navigation, StartPlaysOnlyWhenReady) {
     EXPECT_EQ(activationCount() - before, c.plays ? 1u : 0u);
     if (c.plays) {
       EXPECT_EQ(lastActivatedWidget(), "Play");
-      EXPECT_TRUE(app.game.gameRunning || !app.game.startError.empty());
+      EXPECT_TRUE(app.game.running() || !app.game.startError.empty());
     }
-    app.build.building = false;
-    app.game.gameRunning = false;
-    if (app.game.gameRunning) app.game.process.kill();
+    scf::testing::markRunning(app, scf::TaskKind::build, false);
+    scf::testing::markRunning(app, scf::TaskKind::game, false);
+    if (app.game.running()) app.game.process.kill();
     app.game.startError.clear();
     std::filesystem::remove_all(app.layout.gameDir);
   }

@@ -35,8 +35,8 @@ TEST_F(PlayScreens, PreparingMidBuild) {
 TEST_F(PlayScreens, PlayTabReadyWithItsStatusLine) {
   app.nav.go(Screen::main);
   buildGame();
-  app.build.statusText = "The game is ready. Prepared in 12:34.";
-  app.build.statusColour = colGood;
+  app.build.status = BuildRun::Status::ready;
+  app.build.statusSeconds = 12 * 60 + 34;
   shoot("play-ready", colGood);
 }
 
@@ -44,8 +44,7 @@ TEST_F(PlayScreens, PlayTabAfterAStop) {
   app.nav.go(Screen::main);
   buildGame();
   app.settings.buildPending = true;
-  app.build.statusText = "Stopped. Preparing continues from there next time.";
-  app.build.statusColour = colWarn;
+  app.build.status = BuildRun::Status::stopped;
   shoot("play-continue", colWarn);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "screen_fixture.h"
+#include "support/running_tasks.h"
 #include "ui/screens/play_disc_section.h"
 
 namespace scf {
@@ -130,9 +131,9 @@ TEST_F(PlayTab, DiscVerdictBelowTheButtonAndHiddenWhileTheNextCheckRuns) {
   EXPECT_LT(button->max.y, verdict->min.y);
 
   // The running check is shown by the footer on every screen; an older verdict is not its own.
-  app.discCheck.discChecking = true;
+  scf::testing::markRunning(app, scf::TaskKind::discCheck, true);
   runs = drawDisc(100 * kGiB);
-  app.discCheck.discChecking = false;
+  scf::testing::markRunning(app, scf::TaskKind::discCheck, false);
   EXPECT_FALSE(exactRun(runs, "This file is not a PS2 disc image.")) << joined(runs);
 }
 
@@ -161,16 +162,15 @@ TEST_F(PlayTab, StatusLinesFollowTheLanguageAndAStopIsSaidOnce) {
 
 TEST_F(PlayTab, StatusLineInItsOwnColour) {
   buildGame();
-  app.build.statusText = "The game is ready. Prepared in 15:00.";
-  app.build.statusColour = colGood;
+  app.build.status = BuildRun::Status::ready;
+  app.build.statusSeconds = 15 * 60;
   auto runs = drawTab();
   const DrawnRun* status = exactRun(runs, "The game is ready. Prepared in 15:00.");
   ASSERT_TRUE(status) << joined(runs);
   EXPECT_EQ(status->colour, opaque(colGood));
 
   app.settings.buildPending = true;
-  app.build.statusText = "Stopped. Preparing continues from there next time.";
-  app.build.statusColour = colWarn;
+  app.build.status = BuildRun::Status::stopped;
   runs = drawTab();
   status = exactRun(runs, "Stopped. Preparing continues from there next time.");
   ASSERT_TRUE(status) << joined(runs);
@@ -202,7 +202,7 @@ TEST_F(PlayTab, RebuildCardWhenTheInstalledCodeIsNewer) {
     std::filesystem::remove_all(app.layout.gameDir);
     if (c.built) buildGame();
     app.settings.buildPending = c.pending;
-    app.build.building = c.building;
+    scf::testing::markRunning(app, scf::TaskKind::build, c.building);
     app.identity.releaseCommit = c.releaseCommit;
     app.identity.builtFromCommit = "bbbb";
     app.identity.releaseVersion = c.version;
@@ -238,14 +238,14 @@ TEST_F(PlayTab, RebuildCardOffersTheNotesAndWaitsForTheGame) {
 
   // While the game runs, Play and Rebuild now are greyed: their ink keeps 102 of 255 alpha.
   uiFrench = false;
-  app.game.gameRunning = true;
+  scf::testing::markRunning(app, scf::TaskKind::game, true);
   runs = drawTab();
   for (const char* name : {"Play", "Rebuild now"}) {
     const DrawnRun* button = exactRun(runs, name);
     ASSERT_TRUE(button) << name;
     EXPECT_EQ(button->colour, IM_COL32(5, 11, 38, 102)) << name;
   }
-  app.game.gameRunning = false;
+  scf::testing::markRunning(app, scf::TaskKind::game, false);
   runs = drawTab();
   EXPECT_EQ(exactRun(runs, "Play")->colour, IM_COL32(5, 11, 38, 255));
 }

@@ -1,6 +1,7 @@
 #include "ui/screens/preparing_screen.h"
 
 #include "screen_fixture.h"
+#include "support/running_tasks.h"
 #include "ui/screens/preparing_time.h"
 #include "ui/widgets/stage_grid.h"
 
@@ -78,7 +79,7 @@ class PreparingScreen : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     app.nav.go(Screen::preparing);
-    app.build.building = true;
+    scf::testing::markRunning(app, scf::TaskKind::build, true);
     start = 1000.0;
     app.progress.reset(start);
   }

@@ -27,7 +27,7 @@ class TaskControls : public ScreenTest {
  protected:
   struct Control {
     const char* label;
-    Task task;
+    TaskKind task;
     Screen screen;
     Tab tab;
     bool gameBuilt;
@@ -42,7 +42,7 @@ class TaskControls : public ScreenTest {
     testing::writeFile(enhanceScriptPath(app.layout), "script");
   }
   void TearDown() override {
-    for (Task task : kAll)
+    for (TaskKind task : kAll)
       markRunning(app, task, false);
     ScreenTest::TearDown();
   }
@@ -66,14 +66,16 @@ class TaskControls : public ScreenTest {
     const auto stopped = [](App& a, float w) { drawStoppedScreen(a, w); };
     const auto enhance = [](App& a, float w) { drawEnhancePanel(a, w); };
     return {
-        {"Select your disc image…", Task::discCheck, Screen::welcome, Tab::play, false, welcome},
-        {"Prepare the game", Task::build, Screen::main, Tab::play, false, play},
-        {"Play", Task::game, Screen::main, Tab::play, true, play},
-        {"Rebuild", Task::build, Screen::main, Tab::maintenance, true, maintenance},
-        {"Change disc image", Task::discCheck, Screen::main, Tab::maintenance, true, maintenance},
-        {"Try again", Task::build, Screen::stopped, Tab::play, false, stopped},
-        {"Change disc image", Task::discCheck, Screen::stopped, Tab::play, false, stopped},
-        {"Make enhanced textures", Task::enhance, Screen::main, Tab::settings, true, enhance},
+        {"Select your disc image…", TaskKind::discCheck, Screen::welcome, Tab::play, false,
+         welcome},
+        {"Prepare the game", TaskKind::build, Screen::main, Tab::play, false, play},
+        {"Play", TaskKind::game, Screen::main, Tab::play, true, play},
+        {"Rebuild", TaskKind::build, Screen::main, Tab::maintenance, true, maintenance},
+        {"Change disc image", TaskKind::discCheck, Screen::main, Tab::maintenance, true,
+         maintenance},
+        {"Try again", TaskKind::build, Screen::stopped, Tab::play, false, stopped},
+        {"Change disc image", TaskKind::discCheck, Screen::stopped, Tab::play, false, stopped},
+        {"Make enhanced textures", TaskKind::enhance, Screen::main, Tab::settings, true, enhance},
     };
   }
 };
@@ -88,7 +90,7 @@ TEST_F(TaskControls, EnabledWhenNothingRunsAndDisabledBesideAnyOtherTask) {
       ASSERT_NE(run, nullptr) << joined(runs);
       EXPECT_EQ(run->colour >> IM_COL32_A_SHIFT, 255u);
     }
-    for (Task first : kAll) {
+    for (TaskKind first : kAll) {
       // A running task may replace its own control (the welcome's spinner, the preparing screen).
       if (first == control.task) continue;
       SCOPED_TRACE(std::string(control.label) + " while task " +
@@ -106,19 +108,19 @@ TEST_F(TaskControls, EnabledWhenNothingRunsAndDisabledBesideAnyOtherTask) {
 TEST_F(TaskControls, ADisabledControlSaysWhyWhenHoveredAndIsNotStarted) {
   const Control control = controls()[1];  // Prepare the game
   arrange(control);
-  markRunning(app, Task::enhance, true);
+  markRunning(app, TaskKind::enhance, true);
   const auto body = [&] { control.draw(app, kContentWidth); };
   const auto runs = draw(body);
   const DrawnRun* run = find(runs, control.label);
   ASSERT_NE(run, nullptr);
   const ImVec2 centre((run->min.x + run->max.x) / 2.0f, (run->min.y + run->max.y) / 2.0f);
   clickRun(*run, body);
-  EXPECT_FALSE(app.build.building);
+  EXPECT_FALSE(app.build.running());
   EXPECT_TRUE(app.progress.failureText.empty()) << "the start was not even tried";
   gui->moveMouse(centre);
   for (int frame = 0; frame < 30; ++frame)
     gui->frame(body);
-  const std::string why = taskRefusal(app, Task::build);
+  const std::string why = taskRefusal(app, TaskKind::build);
   bool shown = false;
   for (ImGuiWindow* window : GImGui->Windows) {
     if (!window->Active || (window->Flags & ImGuiWindowFlags_Tooltip) == 0) continue;

@@ -12,6 +12,7 @@
 #include "headless_gui.h"
 #include "imgui_internal.h"
 #include "release/tr.h"
+#include "support/running_tasks.h"
 #include "support/test_support.h"
 #include "ui/main_window.h"
 #include "ui/screen_layout.h"
@@ -29,7 +30,7 @@ class TaskNotices : public ::testing::Test {
   }
   void TearDown() override {
     uiFrench = false;
-    app.discCheck.discChecking = false;
+    scf::testing::markRunning(app, scf::TaskKind::discCheck, false);
   }
 
   std::vector<DrawnRun> rootRuns() {
@@ -69,7 +70,7 @@ TEST_F(TaskNotices, ARunningCheckShowsOnEveryScreenWithItsCancel) {
                           {Screen::main, Tab::maintenance},
                           {Screen::stopped, Tab::play},
                           {Screen::missingFiles, Tab::play}};
-  app.discCheck.discChecking = true;
+  scf::testing::markRunning(app, scf::TaskKind::discCheck, true);
   for (const Where& where : places) {
     SCOPED_TRACE(std::to_string(static_cast<int>(where.screen)) + "/" +
                  std::to_string(static_cast<int>(where.tab)));
@@ -91,24 +92,25 @@ TEST_F(TaskNotices, ARunningCheckShowsOnEveryScreenWithItsCancel) {
 TEST_F(TaskNotices, CancelInTheFooterEndsTheCheck) {
   app.nav.go(Screen::main);
   app.nav.showTab(Tab::settings);
-  app.discCheck.discChecking = true;
+  scf::testing::markRunning(app, scf::TaskKind::discCheck, true);
   const auto runs = rootRuns();
   const DrawnRun* cancel = find(runs, "Cancel");
   ASSERT_TRUE(cancel);
   gui->click(
       ImVec2((cancel->min.x + cancel->max.x) / 2, (cancel->min.y + cancel->max.y) / 2),
       [&] { drawMainWindow(app); }, true);
-  EXPECT_FALSE(app.discCheck.discChecking);
+  EXPECT_FALSE(app.discCheck.running());
   EXPECT_EQ(app.discCheck.discVerdict, "") << "a cancelled check gives no verdict";
 }
 
 TEST_F(TaskNotices, ARefusedStartSaysWhyAboveTheFooterInTheCurrentLanguage) {
   app.nav.go(Screen::main);
-  app.build.building = true;
+  scf::testing::markRunning(app, scf::TaskKind::build, true);
   takeChosenDisc(app, app.settings.disc);
-  app.build.building = false;
+  scf::testing::markRunning(app, scf::TaskKind::build, false);
   ASSERT_TRUE(app.refusal.active);
-  app.build.building = true;  // the refusal lasts while its blocker runs
+  scf::testing::markRunning(app, scf::TaskKind::build,
+                            true);  // the refusal lasts while its blocker runs
   for (bool french : {false, true}) {
     uiFrench = french;
     gui->bareFrame([&] { drawMainWindow(app); });
@@ -119,7 +121,7 @@ TEST_F(TaskNotices, ARefusedStartSaysWhyAboveTheFooterInTheCurrentLanguage) {
       shown += (shown.empty() ? "" : " ") + run.text;
     EXPECT_EQ(shown, refusalText(app.refusal));
   }
-  app.build.building = false;
+  scf::testing::markRunning(app, scf::TaskKind::build, false);
 }
 
 }  // namespace

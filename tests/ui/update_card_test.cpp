@@ -1,6 +1,7 @@
 #include "ui/screens/update_card.h"
 
 #include "screen_fixture.h"
+#include "support/task_access.h"
 
 namespace scf {
 namespace {
@@ -19,7 +20,7 @@ class UpdateCard : public ScreenTest {
 TEST_F(UpdateCard, AFailedInstallIsAlwaysShown) {
   app.identity.releaseVersion = "0.9.0";
   EXPECT_TRUE(drawCard(false).empty()) << "nothing to show";
-  app.updateInstall.installState = kInstallFailed;
+  TaskTestAccess::setState(app.updateInstall, TaskState::failed);
   app.updateInstall.installVersion = "0.9.0";
   app.updateInstall.installTag = "v0.9.0";
   app.updateInstall.installError =

@@ -1,6 +1,7 @@
 #include "ui/screens/welcome.h"
 
 #include "screen_fixture.h"
+#include "support/running_tasks.h"
 
 namespace scf {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(Welcome, OffersTheDiscSelectionInBothLanguages) {
 }
 
 TEST_F(Welcome, WhileCheckingShowsTheImageNameInsteadOfTheButton) {
-  app.discCheck.discChecking = true;
+  scf::testing::markRunning(app, scf::TaskKind::discCheck, true);
   app.discCheck.checkedImage = dir / "my discs/Scrapfury (USA).iso";
   const auto runs = drawWelcomeBody();
   const std::string text = joined(runs);

@@ -12,10 +12,13 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/task_turn.h"
 #include "app/update_start.h"
+#include "platform/clock.h"
 #include "platform/lock_file.h"
 #include "platform/python_exe.h"
 #include "support/release_host.h"
+#include "support/running_tasks.h"
 #include "support/test_support.h"
 #include "update/install_lock.h"
 #include "update/update_chain.h"
@@ -127,19 +130,15 @@ class UpdateInstallTest : public ::testing::Test {
     app.startUpdate(tag, "0.9.0");
   }
 
-  // Polls like the frame loop until the state leaves the given ones or time is up.
-  int pollWhile(std::initializer_list<int> states, double seconds = 20) {
+  // Polls like the frame loop until the update has ended or time is up; its state then.
+  TaskState pollToEnd(double seconds = 20) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    for (;;) {
-      pollUpdate(app);
-      const int state = app.updateInstall.installState;
-      bool waiting = false;
-      for (int s : states)
-        waiting = waiting || s == state;
-      if (!waiting || std::chrono::steady_clock::now() > deadline) return state;
+    while (!pollTask(app, TaskKind::update, nowSeconds()) && app.updateInstall.running() &&
+           std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    return app.updateInstall.state();
   }
 
   TempFolder release;
@@ -159,8 +158,9 @@ TEST_F(UpdateInstallTest, MissingArchiveFailsWithTheHostsStatus) {
   scf::testing::ReleaseHost server;  // serves no release files
   installer("sys.exit(0)\n");
   startFrom(server);
-  EXPECT_EQ(app.updateInstall.installState, kInstallDownloading);
-  EXPECT_EQ(pollWhile({kInstallDownloading}), kInstallFailed);
+  EXPECT_TRUE(app.updateInstall.running());
+  EXPECT_EQ(app.updateInstall.phase, UpdatePhase::downloading);
+  EXPECT_EQ(pollToEnd(), TaskState::failed);
   EXPECT_EQ(app.updateInstall.installError, "The download failed: HTTP 404.");
   EXPECT_FALSE(scf::testing::exists(release / "update/ZER_Avudud-0.9.0-ravelin.zip.sha256"));
 }
@@ -170,29 +170,31 @@ TEST_F(UpdateInstallTest, InstallerOutcomes) {
   scf::testing::ReleaseHost server({"--root", kCases});
   struct Case {
     const char* script;
-    int state;
+    TaskState state;
     const char* error;
   };
   const Case cases[] = {
-      {"print('step verify'); print('error the checksum differs'); sys.exit(1)\n", kInstallFailed,
-       "the checksum differs"},
-      {"print('step install'); sys.exit(1)\n", kInstallFailed, "The update stopped (exit code 1)."},
-      {"print('done'); sys.exit(0)\n", kInstallFailed, "The update stopped (exit code 0)."},
-      {"print('step done'); sys.exit(0)\n", kInstallFailed, "The update stopped (exit code 0)."},
-      {"print('done 0.9.1'); sys.exit(0)\n", kInstallFailed, "The update stopped (exit code 0)."},
-      {"print('done 0.9.0'); sys.exit(3)\n", kInstallFailed, "The update stopped (exit code 3)."},
+      {"print('step verify'); print('error the checksum differs'); sys.exit(1)\n",
+       TaskState::failed, "the checksum differs"},
+      {"print('step install'); sys.exit(1)\n", TaskState::failed,
+       "The update stopped (exit code 1)."},
+      {"print('done'); sys.exit(0)\n", TaskState::failed, "The update stopped (exit code 0)."},
+      {"print('step done'); sys.exit(0)\n", TaskState::failed, "The update stopped (exit code 0)."},
+      {"print('done 0.9.1'); sys.exit(0)\n", TaskState::failed,
+       "The update stopped (exit code 0)."},
+      {"print('done 0.9.0'); sys.exit(3)\n", TaskState::failed,
+       "The update stopped (exit code 3)."},
       {"assert '--install' in sys.argv and '--zip' in sys.argv\n"
        "print('step verify'); print('progress 5 10'); print('done 0.9.0')\n",
-       kInstallRestarting, ""},
+       TaskState::succeeded, ""},
   };
   for (const Case& c : cases) {
     installer(c.script);
-    app.updateInstall.installState = kInstallIdle;
     app.quitConfirmed = false;
     startFrom(server);
-    EXPECT_EQ(pollWhile({kInstallDownloading, kInstallInstalling}), c.state) << c.script;
+    EXPECT_EQ(pollToEnd(), c.state) << c.script;
     EXPECT_EQ(app.updateInstall.installError, c.error) << c.script;
-    EXPECT_EQ(app.quitConfirmed, c.state == kInstallRestarting) << c.script;
+    EXPECT_EQ(app.quitConfirmed, c.state == TaskState::succeeded) << c.script;
   }
   // The restarted launcher: the path it had at start, its arguments, in the release folder.
   const std::string said = release / "restarted.txt";
@@ -212,7 +214,7 @@ TEST_F(UpdateInstallTest, InstallerThatCannotStartFails) {
   scf::testing::ReleaseHost server({"--root", kCases});
   app.layout.pythonExe = release / "kit/python/bin/python3";
   startFrom(server);
-  EXPECT_EQ(pollWhile({kInstallDownloading}), kInstallFailed);
+  EXPECT_EQ(pollToEnd(), TaskState::failed);
   EXPECT_EQ(app.updateInstall.installError.rfind("The update could not start: ", 0), 0u)
       << app.updateInstall.installError;
 }
@@ -222,19 +224,21 @@ TEST_F(UpdateInstallTest, StopDuringTheDownloadBringsTheOfferBack) {
   scf::testing::ReleaseHost server({"--root", kCases, "--throttle", "20"});
   installer("sys.exit(0)\n");
   startFrom(server);
-  app.updateInstall.stopDownload.store(true);
-  EXPECT_EQ(pollWhile({kInstallDownloading}), kInstallIdle);
+  app.updateInstall.stop(nowSeconds());
+  EXPECT_EQ(app.updateInstall.state(), TaskState::stopping);
+  EXPECT_EQ(pollToEnd(), TaskState::cancelled);
+  EXPECT_EQ(app.updateInstall.installError, "");
   EXPECT_FALSE(scf::testing::exists(release / "update/ZER_Avudud-0.9.0-ravelin.zip"));
 }
 
 TEST_F(UpdateInstallTest, NothingStartsWhileABuildRunsOrWithoutATag) {
-  app.build.building = true;
+  scf::testing::markRunning(app, scf::TaskKind::build, true);
   app.startUpdate("v0.9.0", "0.9.0");
-  EXPECT_EQ(app.updateInstall.installState, kInstallIdle);
-  app.build.building = false;
+  EXPECT_EQ(app.updateInstall.state(), TaskState::idle);
+  scf::testing::markRunning(app, scf::TaskKind::build, false);
   app.startUpdate("", "0.9.0");
   app.startUpdate("v0.9.0", "");
-  EXPECT_EQ(app.updateInstall.installState, kInstallIdle);
+  EXPECT_EQ(app.updateInstall.state(), TaskState::idle);
   EXPECT_FALSE(app.updateInstall.downloader.started());
 }
 
@@ -260,9 +264,8 @@ TEST_F(UpdateInstallTest, ReleasesNotSignedByTheMakersChangeNothing) {
     if (verdict == "valid") continue;
     ASSERT_EQ(verdicts.count(verdict), 1u) << verdict;
     const auto before = filesBelow(release.path());
-    app.updateInstall.installState = kInstallIdle;
     startFrom(server, name);
-    EXPECT_EQ(pollWhile({kInstallDownloading, kInstallInstalling}), kInstallFailed) << name;
+    EXPECT_EQ(pollToEnd(), TaskState::failed) << name;
     EXPECT_EQ(app.updateInstall.installError, unsignedUpdateSentence(verdicts.at(verdict))) << name;
     EXPECT_EQ(filesBelow(release.path()), before) << name << ": the release folder changed";
     EXPECT_FALSE(app.quitConfirmed) << name;
@@ -285,7 +288,7 @@ TEST_F(UpdateInstallTest, OneUpdateOfAReleaseAtATime) {
   writeFile(lock, std::to_string(holder.processId()) + "\n");
   const auto before = filesBelow(release.path());
   startFrom(server);
-  EXPECT_EQ(app.updateInstall.installState, kInstallFailed);
+  EXPECT_EQ(app.updateInstall.state(), TaskState::failed);
   EXPECT_EQ(app.updateInstall.installError,
             "Another update of this release is under way (process " +
                 std::to_string(holder.processId()) +
@@ -301,8 +304,7 @@ TEST_F(UpdateInstallTest, OneUpdateOfAReleaseAtATime) {
   for (int i = 0; i < 500 && holder.running(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   startFrom(server);
-  EXPECT_EQ(pollWhile({kInstallDownloading, kInstallInstalling}), kInstallRestarting)
-      << app.updateInstall.installError;
+  EXPECT_EQ(pollToEnd(), TaskState::succeeded) << app.updateInstall.installError;
   EXPECT_FALSE(scf::testing::exists(lock));
 }
 
@@ -313,7 +315,7 @@ TEST_F(UpdateInstallTest, ARestartChainDoesNotInstallTheSameTagAgain) {
   // Refused before any request: no host is needed.
   app.updateInstall.downloadPrefix = "http://127.0.0.1:9/";
   app.startUpdate("signed", "0.9.0");
-  EXPECT_EQ(app.updateInstall.installState, kInstallFailed);
+  EXPECT_EQ(app.updateInstall.state(), TaskState::failed);
   EXPECT_EQ(app.updateInstall.installError,
             "Version 0.9.0 was installed just before this start; it is not installed again.");
   EXPECT_FALSE(app.updateInstall.downloader.started());
@@ -353,7 +355,7 @@ TEST_F(UpdateInstallTest, TheInstallerFinishesWhenTheLauncherGoesAway) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (launcher->updateInstall.installStage != "install" &&
          std::chrono::steady_clock::now() < deadline) {
-    pollUpdate(*launcher);
+    pollTask(*launcher, TaskKind::update, nowSeconds());
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_EQ(launcher->updateInstall.installStage, "install")

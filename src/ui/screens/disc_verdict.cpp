@@ -11,7 +11,7 @@ namespace scf {
 
 void drawDiscVerdict(const App& app, float contentWidth) {
   const DiscCheck& check = app.discCheck;
-  if (check.discVerdict.empty() || check.discChecking) return;
+  if (check.discVerdict.empty() || check.running()) return;
   // The box names the file it refused; the kit's own words follow only where the sentence does
   // not already say what they say (they spell the disc's number another way).
   std::string detail = check.checkedImage.empty() ? std::string() : fileNameOf(check.checkedImage);

@@ -8,6 +8,7 @@
 #include "enhance/enhance_stage.h"
 #include "enhance/texture_pack.h"
 #include "imgui.h"
+#include "platform/clock.h"
 #include "release/tr.h"
 #include "ui/palette.h"
 #include "ui/widgets/button.h"
@@ -35,16 +36,16 @@ bool drawRunning(App& app, float width) {
   const EnhanceRun& run = app.enhance;
   const float s = uiScale;
   label(enhanceStageText(run), 17.0f, colText);
-  const double fraction = run.progressTotal == 0 ? 0.0
-                                                 : static_cast<double>(run.progressDone) /
-                                                       static_cast<double>(run.progressTotal);
+  const double fraction = run.progress().total == 0 ? 0.0
+                                                    : static_cast<double>(run.progress().done) /
+                                                          static_cast<double>(run.progress().total);
   progressBar(static_cast<float>(fraction), ImVec2(width, 14.0f * s), app.animTime);
   if (run.removing) return false;
   if (!button(tr("Stop##enhance", "Arrêter##enhance"), ImVec2(160.0f * s, 36.0f * s),
               ButtonStyle::danger, true, kButtonFont)) {
     return false;
   }
-  app.enhance.stop();
+  app.enhance.stop(nowSeconds());
   return true;
 }
 
@@ -54,16 +55,16 @@ void drawActions(App& app) {
   const bool canMake = app.files.gameBuilt && app.files.enhanceAvailable;
   const bool made = run.textureCount >= 1;
   const bool make =
-      made ? taskButton(app, Task::enhance, tr("Make again##enhance", "Refaire##enhance"),
+      made ? taskButton(app, TaskKind::enhance, tr("Make again##enhance", "Refaire##enhance"),
                         ImVec2(130.0f * s, 36.0f * s), ButtonStyle::secondary, canMake, kButtonFont)
            : taskButton(
-                 app, Task::enhance,
+                 app, TaskKind::enhance,
                  tr("Make enhanced textures##enhance", "Créer les textures améliorées##enhance"),
                  ImVec2(290.0f * s, 36.0f * s), ButtonStyle::primary, canMake, kButtonFont);
   if (make) startEnhance(app, false);
   if (!made) return;
   ImGui::SameLine(0.0f, 10.0f * s);
-  if (taskButton(app, Task::enhance, tr("Remove##enhance", "Supprimer##enhance"),
+  if (taskButton(app, TaskKind::enhance, tr("Remove##enhance", "Supprimer##enhance"),
                  ImVec2(130.0f * s, 36.0f * s), ButtonStyle::secondary, true, kButtonFont)) {
     startEnhance(app, true);
   }
@@ -106,7 +107,7 @@ void drawEnhancePanel(App& app, float width) {
       colMuted, width);
   gap(6.0f);
   // A pressed Stop ends the run at once, so the same frame goes on with the buttons.
-  if (run.running && !drawRunning(app, width)) return;
+  if (run.running() && !drawRunning(app, width)) return;
   drawActions(app);
   drawStatus(app);
   if (!run.runError.empty()) {

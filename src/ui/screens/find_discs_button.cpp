@@ -19,7 +19,7 @@ void findDiscImagesButton(App& app, float heightPt, float fontPt) {
   if (ImGui::GetItemRectMax().x + spacing + width <= edge) {
     ImGui::SameLine(0.0f, spacing);
   }
-  if (taskButton(app, Task::discCheck, findDiscImagesLabel(), ImVec2(0.0f, heightPt * s),
+  if (taskButton(app, TaskKind::discCheck, findDiscImagesLabel(), ImVec2(0.0f, heightPt * s),
                  ButtonStyle::secondary, true, fontPt)) {
     app.discList.show();
   }

@@ -46,7 +46,7 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
   heading("Maintenance", colText);
   gap(6.0f);
 
-  const std::string buildWhy = taskRefusal(app, Task::build);
+  const std::string buildWhy = taskRefusal(app, TaskKind::build);
   if (actionRow(tr("Rebuild", "Reconstruire"),
                 tr("After an update: builds the game again (only what changed).",
                    "Après une mise à jour : reconstruit le jeu (seulement ce qui a changé)."),
@@ -55,7 +55,7 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
     startBuild(app);
   }
 
-  const std::string checkWhy = taskRefusal(app, Task::discCheck);
+  const std::string checkWhy = taskRefusal(app, TaskKind::discCheck);
   if (actionRow(tr("Change disc image", "Changer d'image disque"),
                 tr("Use another copy of your disc.", "Utiliser une autre copie de votre disque."),
                 checkWhy.empty(), buttonWidth, contentWidth, checkWhy.c_str())) {

@@ -67,7 +67,7 @@ void drawDiscSection(App& app, float contentWidth, std::uint64_t freeBytes) {
                  "L'image disque n'est plus à son emplacement. Choisissez-la à nouveau."),
               disc.c_str(), colWarn, contentWidth);
     gap(8.0f);
-    if (taskButton(app, Task::discCheck,
+    if (taskButton(app, TaskKind::discCheck,
                    tr("Select your disc image…", "Choisir votre image disque…"),
                    ImVec2(0.0f, 56.0f * s), ButtonStyle::primary, true, 20.0f)) {
       chooseDisc(app);
@@ -76,7 +76,7 @@ void drawDiscSection(App& app, float contentWidth, std::uint64_t freeBytes) {
     findDiscImagesButton(app, 56.0f, 19.0f);
     drawChooseError(app);
   } else {
-    if (taskButton(app, Task::build,
+    if (taskButton(app, TaskKind::build,
                    pending ? tr("Continue preparing", "Reprendre la préparation")
                            : tr("Prepare the game", "Préparer le jeu"),
                    ImVec2(300.0f * s, 64.0f * s), ButtonStyle::primary, true, 24.0f)) {

@@ -36,8 +36,8 @@ void keyCap(const char* name) {
 void drawReadySection(App& app) {
   const float s = uiScale;
   const ImVec2 top = ImGui::GetCursorScreenPos();
-  if (taskButton(app, Task::game, tr("Play##play", "Jouer##play"), ImVec2(300.0f * s, 84.0f * s),
-                 ButtonStyle::primary, true, 34.0f)) {
+  if (taskButton(app, TaskKind::game, tr("Play##play", "Jouer##play"),
+                 ImVec2(300.0f * s, 84.0f * s), ButtonStyle::primary, true, 34.0f)) {
     launchGame(app);
   }
   mainAction();

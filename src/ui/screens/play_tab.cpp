@@ -1,8 +1,11 @@
 #include "ui/screens/play_tab.h"
 
+#include <cstdint>
+
 #include "app/app.h"
 #include "game/game_run.h"
 #include "prepare/build_run.h"
+#include "ui/palette.h"
 #include "ui/screens/game_failure_card.h"
 #include "ui/screens/play_disc_section.h"
 #include "ui/screens/play_ready_section.h"
@@ -12,6 +15,15 @@
 #include "ui/widgets/text.h"
 
 namespace scf {
+
+namespace {
+
+// A ready game's line is good news; a stopped build's is a warning.
+std::uint32_t buildStatusColour(const BuildRun& run) {
+  return run.status == BuildRun::Status::stopped ? colWarn : colGood;
+}
+
+}  // namespace
 
 void drawPlayTab(App& app, float contentWidth) {
   const bool ready = app.files.gameBuilt && !app.settings.buildPending;
@@ -24,7 +36,7 @@ void drawPlayTab(App& app, float contentWidth) {
   const std::string status = buildStatusLine(app.build);
   if (!status.empty()) {
     gap(10.0f);
-    label(status.c_str(), 18.0f, app.build.statusColour);
+    label(status.c_str(), 18.0f, buildStatusColour(app.build));
   }
 
   const bool rebuildShown = ready && rebuildCardDue(app);

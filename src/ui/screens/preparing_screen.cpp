@@ -56,8 +56,8 @@ void drawPreparingScreenAt(App& app, float contentWidth, double now) {
   const bool stopping = app.build.stopRequested;
   if (button(stopping ? tr("Stopping…", "Arrêt…") : tr("Stop", "Arrêter"),
              ImVec2(150.0f * s, 48.0f * s), ButtonStyle::danger, !stopping, 20.0f) &&
-      app.build.building) {
-    stopBuild(app);
+      app.build.running()) {
+    app.build.stop(nowSeconds());
   }
   mainAction();
   ImGui::SameLine(0.0f, 16.0f * s);

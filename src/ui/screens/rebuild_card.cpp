@@ -20,7 +20,7 @@ namespace scf {
 bool rebuildCardDue(const App& app) {
   const ReleaseIdentity& id = app.identity;
   return app.files.gameBuilt && !id.releaseCommit.empty() &&
-         id.releaseCommit != id.builtFromCommit && !app.build.building;
+         id.releaseCommit != id.builtFromCommit && !app.build.running();
 }
 
 void drawRebuildCard(App& app, float contentWidth) {
@@ -40,7 +40,7 @@ void drawRebuildCard(App& app, float contentWidth) {
                "sauvegardes et réglages sont conservés."),
             colWarn, contentWidth);
   gap(6.0f);
-  if (taskButton(app, Task::build, tr("Rebuild now", "Reconstruire maintenant"),
+  if (taskButton(app, TaskKind::build, tr("Rebuild now", "Reconstruire maintenant"),
                  ImVec2(0.0f, 48.0f * s), ButtonStyle::primary, true, 20.0f)) {
     startBuild(app);
   }

@@ -62,8 +62,8 @@ void drawStoppedScreen(App& app, float contentWidth) {
   gap(10.0f);
 
   const ImVec2 size(0.0f, 52.0f * s);
-  if (taskButton(app, Task::build, tr("Try again", "Réessayer"), size, ButtonStyle::primary, true,
-                 20.0f)) {
+  if (taskButton(app, TaskKind::build, tr("Try again", "Réessayer"), size, ButtonStyle::primary,
+                 true, 20.0f)) {
     startBuild(app);
   }
   mainAction();
@@ -87,7 +87,7 @@ void drawStoppedScreen(App& app, float contentWidth) {
     locals.copiedAt = app.animTime;
   }
   ImGui::SameLine(0.0f, 12.0f * s);
-  if (taskButton(app, Task::discCheck, tr("Change disc image", "Changer d'image disque"), size,
+  if (taskButton(app, TaskKind::discCheck, tr("Change disc image", "Changer d'image disque"), size,
                  ButtonStyle::secondary, true, 20.0f)) {
     chooseDisc(app);
   }

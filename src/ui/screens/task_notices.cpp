@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/task_table.h"
 #include "imgui.h"
+#include "platform/clock.h"
 #include "prepare/disc_check.h"
 #include "release/tr.h"
 #include "ui/fonts.h"
@@ -19,7 +20,7 @@ namespace scf {
 
 void drawDiscCheckStatus(App& app, float windowWidth, float windowHeight) {
   const DiscCheck& check = app.discCheck;
-  if (!check.discChecking || app.nav.screen() == Screen::welcome) return;
+  if (!check.running() || app.nav.screen() == Screen::welcome) return;
   const float s = uiScale;
   const std::string text = std::string(tr("Checking the disc…", "Vérification du disque…")) + "  " +
                            fileNameOf(check.checkedImage);
@@ -35,7 +36,8 @@ void drawDiscCheckStatus(App& app, float windowWidth, float windowHeight) {
                                       ImVec2(origin.x + textLeft, origin.y + top + 4.0f * s),
                                       withAlpha(colAccent, 1.0f), text.c_str());
   ImGui::SetCursorPos(ImVec2(right - cancelWidth, top));
-  if (button(cancel, ImVec2(0.0f, 0.0f), ButtonStyle::link, true, 16.0f)) app.discCheck.cancel();
+  if (button(cancel, ImVec2(0.0f, 0.0f), ButtonStyle::link, true, 16.0f))
+    app.discCheck.stop(nowSeconds());
 }
 
 void drawRefusalNotice(const App& app, float windowWidth, float windowHeight) {

@@ -1,13 +1,13 @@
 #include "ui/screens/task_status.h"
 
 #include "app/app.h"
-#include "app/build_actions.h"
+#include "platform/clock.h"
 #include "prepare/build_run.h"
 
 namespace scf {
 
 bool buildInProgress(const App& app) {
-  return app.build.building;
+  return app.build.running();
 }
 
 double buildFraction(const App& app) {
@@ -15,7 +15,7 @@ double buildFraction(const App& app) {
 }
 
 void stopBuildForQuit(App& app) {
-  if (app.build.building) stopBuild(app);
+  app.build.stop(nowSeconds());
 }
 
 bool updateAvailable(App& app) {

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "imgui.h"
+#include "platform/clock.h"
 #include "platform/shell.h"
 #include "release/tr.h"
 #include "ui/palette.h"
@@ -21,7 +22,7 @@ namespace scf {
 namespace {
 
 std::string installDetail(const UpdateInstall& install) {
-  if (install.installState == kInstallDownloading) {
+  if (install.phase == UpdatePhase::downloading) {
     char text[160];
     std::snprintf(text, sizeof(text),
                   tr("Downloading: %.0f of %.0f MB.", "Téléchargement : %.0f sur %.0f Mo."),
@@ -48,12 +49,11 @@ void drawUpdatingCard(App& app, float contentWidth) {
   const double fraction =
       total == 0 ? 0.0 : static_cast<double>(install.received.load()) / static_cast<double>(total);
   progressBar(static_cast<float>(fraction), ImVec2(contentWidth, 18.0f * s), app.animTime);
-  if (install.installState == kInstallDownloading) {
+  if (install.phase == UpdatePhase::downloading) {
     gap(6.0f);
     if (button(tr("Stop##update", "Arrêter##update"), ImVec2(0.0f, 48.0f * s),
-               ButtonStyle::secondary, true, 20.0f) &&
-        install.installState == kInstallDownloading) {
-      install.stopDownload.store(true);
+               ButtonStyle::secondary, true, 20.0f)) {
+      install.stop(nowSeconds());
     }
   }
 }
@@ -61,7 +61,7 @@ void drawUpdatingCard(App& app, float contentWidth) {
 void drawOfferCard(App& app, float contentWidth, const UpdateCheckView& check) {
   UpdateInstall& install = app.updateInstall;
   const float s = uiScale;
-  const bool failed = install.installState == kInstallFailed;
+  const bool failed = install.state() == TaskState::failed;
   // A failed install names what it tried to install, whatever the check says now.
   const std::string& version = failed ? install.installVersion : check.latestVersion;
   const std::string& tag = failed ? install.installTag : check.releaseTag;
@@ -83,7 +83,7 @@ void drawOfferCard(App& app, float contentWidth, const UpdateCheckView& check) {
   gap(6.0f);
   const char* label = failed ? tr("Try again##update", "Réessayer##update")
                              : tr("Update##update", "Mettre à jour##update");
-  if (taskButton(app, Task::update, label, ImVec2(0.0f, 48.0f * s), ButtonStyle::primary, true,
+  if (taskButton(app, TaskKind::update, label, ImVec2(0.0f, 48.0f * s), ButtonStyle::primary, true,
                  20.0f)) {
     app.startUpdate(tag, version);
   }
@@ -98,11 +98,13 @@ void drawOfferCard(App& app, float contentWidth, const UpdateCheckView& check) {
 
 void drawUpdateCard(App& app, float contentWidth, bool rebuildCardShown) {
   const UpdateCheckView check = app.updateCheck.view();
-  const int state = app.updateInstall.installState;
-  if (state == kInstallDownloading || state == kInstallInstalling || state == kInstallRestarting) {
+  const UpdateInstall& install = app.updateInstall;
+  // A succeeded update shows its card until the new launcher has taken over.
+  if (install.running() || install.phase == UpdatePhase::restarting) {
     drawUpdatingCard(app, contentWidth);
-  } else if (state == kInstallFailed || (!rebuildCardShown && check.state == kUpdateAvailable &&
-                                         check.latestVersion != app.identity.releaseVersion)) {
+  } else if (install.state() == TaskState::failed ||
+             (!rebuildCardShown && check.state == kUpdateAvailable &&
+              check.latestVersion != app.identity.releaseVersion)) {
     // An install's error is shown whatever the versions say.
     drawOfferCard(app, contentWidth, check);
   }

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/disc_actions.h"
 #include "imgui.h"
+#include "platform/clock.h"
 #include "prepare/disc_check.h"
 #include "release/tr.h"
 #include "ui/nav_focus.h"
@@ -42,7 +43,7 @@ void drawWelcome(App& app, float contentWidth) {
             19.0f, colMuted);
   gap(10.0f);
 
-  if (check.discChecking) {
+  if (check.running()) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     spinner(ImVec2(at.x + 14.0f * s, at.y + 14.0f * s), 11.0f, app.animTime);
     ImGui::SetCursorScreenPos(ImVec2(at.x + 40.0f * s, at.y + 2.0f * s));
@@ -51,11 +52,11 @@ void drawWelcome(App& app, float contentWidth) {
     gap(4.0f);
     if (button(tr("Cancel##cancel-check", "Annuler##cancel-check"), ImVec2(0.0f, 44.0f * s),
                ButtonStyle::secondary, true, 18.0f)) {
-      app.discCheck.cancel();
+      app.discCheck.stop(nowSeconds());
     }
     mainAction();
   } else {
-    if (taskButton(app, Task::discCheck,
+    if (taskButton(app, TaskKind::discCheck,
                    tr("Select your disc image…", "Choisir votre image disque…"),
                    ImVec2(0.0f, 56.0f * s), ButtonStyle::primary, true, 21.0f)) {
       chooseDisc(app);

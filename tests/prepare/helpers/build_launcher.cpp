@@ -8,6 +8,8 @@
 #include "app/app.h"
 #include "app/build_actions.h"
 #include "app/resolve_layout.h"
+#include "app/task_turn.h"
+#include "platform/clock.h"
 #include "prepare/build_run.h"
 #include "release/release_layout.h"
 
@@ -16,13 +18,13 @@ int main(int argc, char** argv) {
   scf::App app;
   scf::resolveLayout(app, argv[1]);
   scf::startBuild(app);
-  if (!app.build.building) {
+  if (!app.build.running()) {
     std::fprintf(stderr, "%s\n", app.progress.failureText.c_str());
     return 1;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (app.build.building && std::chrono::steady_clock::now() < deadline) {
-    scf::finishBuild(app);
+  while (app.build.running() && std::chrono::steady_clock::now() < deadline) {
+    scf::pollTask(app, scf::TaskKind::build, scf::nowSeconds());
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return app.settings.built ? 0 : 1;
