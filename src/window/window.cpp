@@ -50,6 +50,10 @@ struct Host {
   // What the window events said about the window being out of sight.
   bool minimised = false;
   bool hidden = false;
+  // Where the window was when it stepped aside (for the game): it comes back exactly there,
+  // whatever the window manager does with a window shown again.
+  SDL_Rect placeBeforeHide{};
+  bool placedBeforeHide = false;
   bool occluded = false;
   ClearColorFn clearColor = nullptr;
   ClearFn clear = nullptr;
@@ -408,12 +412,27 @@ int desktopHeight() {
 
 void hideWindow() {
   if (!host.window) return;
+  // A maximised or full-screen window comes back so by itself; a free one is put back.
+  const SDL_WindowFlags flags = SDL_GetWindowFlags(host.window);
+  SDL_Rect& place = host.placeBeforeHide;
+  host.placedBeforeHide =
+      (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) == 0 &&
+      SDL_GetWindowPosition(host.window, &place.x, &place.y) &&
+      SDL_GetWindowSize(host.window, &place.w, &place.h);
   SDL_HideWindow(host.window);
   host.hidden = true;
 }
 
 void showWindow() {
   if (!host.window) return;
+  // Put back while still hidden, so the window is mapped there: a window manager that let go of
+  // the window when it was hidden may have moved it by its frame's size.
+  if (host.placedBeforeHide) {
+    const SDL_Rect& place = host.placeBeforeHide;
+    SDL_SetWindowSize(host.window, place.w, place.h);
+    SDL_SetWindowPosition(host.window, place.x, place.y);
+    host.placedBeforeHide = false;
+  }
   SDL_ShowWindow(host.window);
   SDL_RaiseWindow(host.window);
   // Whatever the window showed before it was hidden is gone: the next frame is presented.
