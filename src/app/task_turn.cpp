@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/build_actions.h"
 #include "app/disc_actions.h"
+#include "app/enhance_actions.h"
 #include "app/update_now.h"
 #include "app/update_start.h"
 
@@ -10,11 +11,11 @@ namespace scf {
 
 namespace {
 
-// What the launcher does when a task of that kind has ended, in TaskKind's order; the game and
-// the texture run say what happened on their own panels.
+// What the launcher does when a task of that kind has ended, in TaskKind's order; the game says
+// what happened on its own card.
 using EndHandler = void (*)(App&);
 constexpr EndHandler kOnEnd[kTaskCount] = {discCheckEnded, buildEnded, nullptr, updateEnded,
-                                           nullptr};
+                                           enhanceEnded};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/file_facts.h"
+#include "app/quit_request.h"
 #include "app/task_turn.h"
 #include "game/game_run.h"
 #include "platform/clock.h"
@@ -15,11 +16,6 @@
 namespace scf {
 namespace {
 
-// A half-installed release helps nobody: a running installer finishes before the launcher ends.
-bool installerRunning(const App& app) {
-  return app.updateInstall.running() && app.updateInstall.phase == UpdatePhase::installing;
-}
-
 // How long a turn that changed nothing on screen waits for an event before it looks again (at
 // timers such as "Copied" going back, and at workers that did not wake it).
 constexpr double kIdleWaitSeconds = 0.25;
@@ -29,16 +25,6 @@ constexpr int kUnfocusedFrameRate = 15;
 constexpr double kUnfocusedBusyShare = 0.1;
 // How long the launcher lets its last settings reach the disk when the session ends.
 constexpr double kExitFlushSeconds = 1.0;
-
-// A quit request from the window: during a build the user decides in the quit dialog.
-// Returns true when the loop should end.
-bool handleQuitRequest(App& app) {
-  if (app.build.running()) {
-    app.quitAsked = true;
-    return false;
-  }
-  return !installerRunning(app);
-}
 
 // The file facts follow the disc setting, and are looked at again as soon as a task ends.
 void followFileFacts(App& app, bool& wasRunning) {
@@ -50,11 +36,11 @@ void followFileFacts(App& app, bool& wasRunning) {
   if (app.filesWatcher.takeNew(facts)) takeFileFacts(app, facts);
 }
 
-// The system ends the session: a running build is stopped (its time banked) without asking
-// anyone, and what is to be saved is saved.
+// The system ends the session: a running build or making run is stopped (as a stop keeps it)
+// without asking anyone, and what is to be saved is saved.
 void endSession(App& app) {
   const double now = nowSeconds();
-  app.build.stop(now);
+  stopWorkForQuit(app, now);
   app.discCheck.stop(now);
   app.settingsWriter.flush(kExitFlushSeconds);
 }
@@ -70,7 +56,7 @@ void runFrameLoop(App& app, const TickFn& tick) {
   bool lastPresented = true;
   for (;;) {
     if (app.quitConfirmed) {
-      app.build.stop(nowSeconds());
+      stopWorkForQuit(app, nowSeconds());
       if (!installerRunning(app)) break;
     }
     const WindowEvents events = pollEvents();
@@ -78,7 +64,7 @@ void runFrameLoop(App& app, const TickFn& tick) {
       endSession(app);
       break;
     }
-    if (events.closeRequested && handleQuitRequest(app)) break;
+    if (events.closeRequested && answerCloseRequest(app)) break;
     if (events.lastInput != InputKind::none) app.lastInput = events.lastInput;
     const double now = nowSeconds();
     app.animTime = now - t0;

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/build_actions.h"
+#include "app/enhance_actions.h"
 #include "app/launch_options.h"
 #include "app/resolve_layout.h"
 #include "harness/selftest.h"
@@ -24,6 +25,7 @@ int runGuiMode(const LaunchOptions& options, const std::string& releaseFolder, c
   auto app = std::make_unique<App>();
   resolveLayout(*app, releaseFolder);
   restoreBuildFailure(*app);
+  restoreEnhanceStop(*app);
 
   std::string error;
   if (!openWindow("SCF Launcher", 1120, 760, options.uiScale, error)) {

@@ -51,6 +51,7 @@ bool LauncherSettings::load(const std::string& path) {
   lastBuildSeconds = secondsOf(valueOf(file, "last_build_seconds"));
   pendingBuildSeconds = secondsOf(valueOf(file, "pending_build_seconds"));
   updateCheck = valueOf(file, "update_check") != "0";
+  enhancePending = valueOf(file, "enhance_pending") == "1";
   return true;
 }
 
@@ -64,6 +65,7 @@ std::string LauncherSettings::text() const {
   out += "last_build_seconds = " + formatSeconds(lastBuildSeconds) + "\n";
   out += "pending_build_seconds = " + formatSeconds(pendingBuildSeconds) + "\n";
   out += std::string("update_check = ") + flag(updateCheck) + "\n";
+  if (enhancePending) out += "enhance_pending = 1\n";
   return out;
 }
 

@@ -14,6 +14,9 @@ struct LauncherSettings {
   double lastBuildSeconds = 0;
   double pendingBuildSeconds = 0;
   bool updateCheck = true;
+  // A making run of the enhanced textures began and has not ended by itself (it was stopped, or
+  // the launcher ended under it); written only while set.
+  bool enhancePending = false;
 
   // True when the file was read; a missing file leaves every field as it was.
   bool load(const std::string& path);

@@ -8,6 +8,7 @@
 #include "imgui.h"
 #include "ui/dialogs/disc_list_dialog.h"
 #include "ui/dialogs/quit_dialog.h"
+#include "ui/dialogs/remove_textures_dialog.h"
 #include "ui/dialogs/shell_failure_dialog.h"
 #include "ui/dialogs/whats_new.h"
 #include "ui/layout_record.h"
@@ -115,6 +116,7 @@ void drawMainWindow(App& app) {
 
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(28.0f * s, 24.0f * s));
   drawQuitDialog(app);
+  drawRemoveTexturesDialog(app);
   drawWhatsNewDialog(app);
   drawShellFailureDialog();
   drawDiscListDialog(app);

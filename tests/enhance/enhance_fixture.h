@@ -30,6 +30,7 @@
 #include "release/release_layout.h"
 #include "release/tr.h"
 #include "support/test_support.h"
+#include "ui/dialogs/remove_textures_dialog.h"
 #include "ui/palette.h"
 #include "ui/screens/enhance_panel.h"
 
@@ -100,6 +101,21 @@ class EnhanceFixture : public ::testing::Test {
     return lastRuns();
   }
 
+  // What the removal question drew in the last frame; empty while it is closed.
+  std::vector<DrawnRun> questionRuns() { return lastRuns(kQuestion); }
+
+  // Clicks the middle of a text of the removal question; returns what the question drew then.
+  std::vector<DrawnRun> clickInQuestion(const std::string& text) {
+    const std::vector<DrawnRun> before = questionRuns();
+    const DrawnRun* run = exactRun(before, text);
+    EXPECT_NE(run, nullptr) << text << " is not in the question:\n" << joined(before);
+    if (run == nullptr) return before;
+    gui->click(ImVec2((run->min.x + run->max.x) / 2.0f, (run->min.y + run->max.y) / 2.0f), panel());
+    return questionRuns();
+  }
+
+  void pressKey(ImGuiKey key) { gui->pressKey(key, panel()); }
+
   static const DrawnRun* exactRun(const std::vector<DrawnRun>& runs, const std::string& text) {
     for (const DrawnRun& run : runs) {
       if (run.text == text) return &run;
@@ -126,13 +142,20 @@ class EnhanceFixture : public ::testing::Test {
   std::unique_ptr<HeadlessGui> gui;
 
  private:
+  static constexpr const char* kQuestion = "##remove-textures";
+
+  // The panel with the removal question it opens, as the main window draws them.
   std::function<void()> panel() {
-    return [this] { drawEnhancePanel(app, kPanelWidth); };
+    return [this] {
+      drawEnhancePanel(app, kPanelWidth);
+      drawRemoveTexturesDialog(app);
+    };
   }
-  std::vector<DrawnRun> lastRuns() {
+  std::vector<DrawnRun> lastRuns(const char* name = "##test") {
     EXPECT_TRUE(gui->errors().empty()) << gui->errors().front();
-    ImGuiWindow* window = ImGui::FindWindowByName("##test");
-    return window != nullptr ? drawnRuns(window->DrawList) : std::vector<DrawnRun>{};
+    ImGuiWindow* window = ImGui::FindWindowByName(name);
+    const bool shown = window != nullptr && window->WasActive;
+    return shown ? drawnRuns(window->DrawList) : std::vector<DrawnRun>{};
   }
   static std::string word(const std::string& text) { return "'" + text + "'"; }
   static std::string tool(const std::string& name) {

@@ -1,13 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "app/quit_request.h"
+#include "app/task_turn.h"
 #include "enhance/texture_pack.h"
 #include "enhance_fixture.h"
 #include "platform/clock.h"
 #include "release/ini_file.h"
+#include "release/launcher_settings.h"
 #include "support/running_tasks.h"
 
 namespace scf {
@@ -104,8 +109,27 @@ TEST_F(EnhanceRunTest, MakeStopMakeAgainSwitchAndRemove) {
   EXPECT_EQ(file.values.count("texture_pack"), 0U);
   EXPECT_EQ(file.values["vsync"], "1");
 
-  // Remove.
+  // Remove: asked first (making them again may take an hour); Escape keeps them.
   click("Remove");
+  EXPECT_FALSE(app.enhance.running());
+  drawPanel();
+  runs = questionRuns();
+  ASSERT_TRUE(exactRun(runs, "Remove the enhanced textures?")) << joined(runs);
+  EXPECT_TRUE(exactRun(runs, "Keep them"));
+  pressKey(ImGuiKey_Escape);
+  drawPanel();
+  EXPECT_TRUE(questionRuns().empty()) << "Escape keeps them";
+  EXPECT_FALSE(app.enhance.running());
+  EXPECT_TRUE(testing::exists(packFile("CARS_CAR01.png")));
+  click("Remove");
+  drawPanel();
+  clickInQuestion("Keep them");
+  drawPanel();
+  EXPECT_TRUE(questionRuns().empty());
+  EXPECT_FALSE(app.enhance.running());
+  click("Remove");
+  drawPanel();
+  clickInQuestion("Remove");
   ASSERT_TRUE(app.enhance.running());
   EXPECT_TRUE(app.enhance.removing);
   ASSERT_TRUE(pollToEnd());
@@ -219,6 +243,78 @@ TEST_F(EnhanceRunTest, ARemovalCannotBeStopped) {
   EXPECT_TRUE(app.enhance.running());
   ASSERT_TRUE(pollToEnd());
   EXPECT_EQ(app.enhance.runResult, kRemoved);
+}
+
+// Closing the window during a making run asks first; stopping to quit keeps it noted in
+// launcher.ini, so the next start says on the panel that the run was stopped. A run that then
+// ends by itself clears the note.
+TEST_F(EnhanceRunTest, AQuitDuringAMakingRunAsksAndTheNextStartSaysItStopped) {
+  const auto savedSettings = [&] {
+    LauncherSettings settings;
+    EXPECT_TRUE(settings.load(app.layout.launcherIni));
+    return settings;
+  };
+  env.set("ZA2D_DEMO_ENHANCE_SECONDS", "60");
+  click("Make enhanced textures");
+  ASSERT_TRUE(app.enhance.running()) << app.enhance.runError;
+  app.settingsWriter.flush(5.0);
+  EXPECT_TRUE(savedSettings().enhancePending);
+  EXPECT_FALSE(answerCloseRequest(app)) << "the run would be thrown away";
+  EXPECT_TRUE(app.quitAsked);
+  EXPECT_TRUE(app.enhance.running());
+
+  stopWorkForQuit(app, nowSeconds());
+  EXPECT_EQ(app.enhance.state(), TaskState::cancelled);
+  EXPECT_TRUE(pollUntil([&] { return !app.enhance.process.running(); }, 10.0));
+  app.settingsWriter.flush(5.0);
+  EXPECT_TRUE(savedSettings().enhancePending);
+
+  // The launcher started again.
+  App again;
+  resolveLayout(again, app.layout.releaseDir);
+  restoreEnhanceStop(again);
+  EXPECT_EQ(again.enhance.runResult, kStopped);
+
+  env.set("ZA2D_DEMO_ENHANCE_SECONDS", "0");
+  startEnhance(again, false);
+  ASSERT_TRUE(again.enhance.running()) << again.enhance.runError;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!pollTask(again, TaskKind::enhance, nowSeconds()) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(again.enhance.state(), TaskState::succeeded) << again.enhance.runError;
+  again.settingsWriter.flush(5.0);
+  LauncherSettings saved;
+  ASSERT_TRUE(saved.load(again.layout.launcherIni));
+  EXPECT_FALSE(saved.enhancePending);
+  EXPECT_EQ(testing::readFile(again.layout.launcherIni).find("enhance_pending"), std::string::npos)
+      << "a file without the note reads as before";
+}
+
+TEST(WorkAtQuit, OnlyWorkThatWouldBeLostIsAskedFor) {
+  struct Case {
+    const char* name;
+    TaskKind running;
+    bool removing;
+    WorkAtQuit work;
+  };
+  const Case cases[] = {
+      {"build", TaskKind::build, false, WorkAtQuit::build},
+      {"making textures", TaskKind::enhance, false, WorkAtQuit::enhance},
+      {"removing textures", TaskKind::enhance, true, WorkAtQuit::none},
+      {"disc check", TaskKind::discCheck, false, WorkAtQuit::none},
+      {"game", TaskKind::game, false, WorkAtQuit::none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    testing::markRunning(app, c.running, true);
+    app.enhance.removing = c.removing;
+    EXPECT_EQ(workLostByQuit(app), c.work);
+    EXPECT_EQ(answerCloseRequest(app), c.work == WorkAtQuit::none);
+    EXPECT_EQ(app.quitAsked, c.work != WorkAtQuit::none);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "ui/dialogs/quit_dialog.h"
 
 #include "app/app.h"
+#include "app/quit_request.h"
 #include "imgui.h"
+#include "platform/clock.h"
 #include "release/tr.h"
 #include "ui/nav_keys.h"
 #include "ui/palette.h"
-#include "ui/screens/task_status.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/text.h"
 #include "window/window.h"
@@ -25,9 +26,18 @@ void drawQuitDialog(App& app) {
                               ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize)) {
     return;
   }
-  heading(tr("Stop preparing and quit?", "Arrêter la préparation et quitter ?"), colText);
-  label(tr("It continues from there next time.", "Elle reprendra à partir de là."), 18.0f,
-        colMuted);
+  if (workLostByQuit(app) == WorkAtQuit::enhance) {
+    heading(tr("Stop making the enhanced textures and quit?",
+               "Arrêter les textures améliorées et quitter ?"),
+            colText);
+    label(tr("Making them again goes on where it stopped.",
+             "Les refaire reprendra là où ça s'est arrêté."),
+          18.0f, colMuted);
+  } else {
+    heading(tr("Stop preparing and quit?", "Arrêter la préparation et quitter ?"), colText);
+    label(tr("It continues from there next time.", "Elle reprendra à partir de là."), 18.0f,
+          colMuted);
+  }
   ImGui::Dummy(ImVec2(0.0f, 8.0f * s));
   if (button(tr("Keep going", "Continuer"), ImVec2(200.0f * s, 48.0f * s), ButtonStyle::primary,
              true, 20.0f)) {
@@ -39,7 +49,7 @@ void drawQuitDialog(App& app) {
   ImGui::SameLine(0.0f, 12.0f * s);
   if (button(tr("Stop and quit", "Arrêter et quitter"), ImVec2(220.0f * s, 48.0f * s),
              ButtonStyle::danger, true, 20.0f)) {
-    if (buildInProgress(app)) stopBuildForQuit(app);
+    stopWorkForQuit(app, nowSeconds());
     app.quitConfirmed = true;
     ImGui::CloseCurrentPopup();
   }

@@ -4,7 +4,8 @@ namespace scf {
 
 struct App;
 
-// "##quit": asks whether to stop the running build and quit; opened by App::quitAsked.
+// "##quit": asks whether to stop the running build or making run and quit; opened by
+// App::quitAsked.
 void drawQuitDialog(App& app);
 
 }  // namespace scf

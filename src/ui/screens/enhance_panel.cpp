@@ -10,6 +10,7 @@
 #include "imgui.h"
 #include "platform/clock.h"
 #include "release/tr.h"
+#include "ui/dialogs/remove_textures_dialog.h"
 #include "ui/palette.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/gap.h"
@@ -66,7 +67,7 @@ void drawActions(App& app) {
   ImGui::SameLine(0.0f, 10.0f * s);
   if (taskButton(app, TaskKind::enhance, tr("Remove##enhance", "Supprimer##enhance"),
                  ImVec2(130.0f * s, 36.0f * s), ButtonStyle::secondary, true, kButtonFont)) {
-    startEnhance(app, true);
+    askToRemoveTextures();
   }
   ImGui::SameLine(0.0f, 12.0f * s);
   const bool on = texturePackOn(app.video);

@@ -1,7 +1,6 @@
 #include "ui/screens/task_status.h"
 
 #include "app/app.h"
-#include "platform/clock.h"
 #include "prepare/build_run.h"
 
 namespace scf {
@@ -12,10 +11,6 @@ bool buildInProgress(const App& app) {
 
 double buildFraction(const App& app) {
   return app.progress.fraction();
-}
-
-void stopBuildForQuit(App& app) {
-  app.build.stop(nowSeconds());
 }
 
 bool updateAvailable(App& app) {

@@ -9,8 +9,6 @@ struct App;
 bool buildInProgress(const App& app);
 // The running build's overall fraction, 0 to 1.
 double buildFraction(const App& app);
-// Stops a running build before the launcher quits (its time is banked and launcher.ini saved).
-void stopBuildForQuit(App& app);
 // True when the update check has found a newer release (read under the check's lock).
 bool updateAvailable(App& app);
 
