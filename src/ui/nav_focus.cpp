@@ -57,6 +57,26 @@ void land() {
   state.landed = true;
 }
 
+// Enter, Space or the pad's A act on the control that has the focus even while its ring is
+// hidden (after a mouse click changed the page or opened a dialog): the press shows the ring and
+// activates the control in this very frame, as it would have with the ring shown.
+void activateUnderHiddenRing() {
+  ImGuiContext& g = *GImGui;
+  if (g.NavId == 0 || g.NavCursorVisible || g.ActiveId != 0 || g.NavWindow == nullptr ||
+      (g.NavWindow->Flags & ImGuiWindowFlags_NoNavInputs)) {
+    return;
+  }
+  const bool pressed = ImGui::IsKeyPressed(ImGuiKey_Enter, false) ||
+                       ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false) ||
+                       ImGui::IsKeyPressed(ImGuiKey_Space, false) ||
+                       ImGui::IsKeyPressed(ImGuiKey_GamepadFaceDown, false);
+  if (!pressed) return;
+  g.NavCursorVisible = true;
+  g.NavHighlightItemUnderNav = true;
+  g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = g.NavId;
+  g.NavActivateFlags = ImGuiActivateFlags_PreferInput;
+}
+
 }  // namespace
 
 void beginFocusFrame(const FocusPlace& place, bool cursorShown) {
@@ -70,6 +90,7 @@ void beginFocusFrame(const FocusPlace& place, bool cursorShown) {
     state.pending = true;
     ++state.landingsAsked;
   }
+  activateUnderHiddenRing();
   state.cursorShown = cursorShown;
   state.blocked = anyPopupOpen();
   if (state.pending && !state.blocked) dropLibraryPick();

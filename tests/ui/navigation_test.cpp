@@ -99,6 +99,21 @@ class Navigation : public ::testing::Test {
     if (modifier2 != ImGuiKey_None) io.AddKeyEvent(modifier2, false);
     draw(2);
   }
+  // Clicks the middle of a text drawn in any window of the last frame, as a mouse does.
+  void clickText(const std::string& text) {
+    for (ImGuiWindow* window : GImGui->Windows) {
+      if (!window->WasActive) continue;
+      const std::vector<DrawnRun> runs = drawnRuns(window->DrawList);
+      if (const DrawnRun* run = findRun(runs, text)) {
+        app.lastInput = InputKind::mouse;
+        gui->click(
+            ImVec2((run->min.x + run->max.x) / 2.0f, (run->min.y + run->max.y) / 2.0f),
+            [&] { drawMainWindow(app); }, true);
+        return;
+      }
+    }
+    ADD_FAILURE() << text << " is not drawn";
+  }
   bool popupOpen(const char* name) {
     for (const ImGuiPopupData& popup : GImGui->OpenPopupStack) {
       if (popup.Window != nullptr && popup.Window->Name == std::string(name)) return true;
@@ -205,6 +220,29 @@ TEST_F(Navigation, FocusLandsInsideTheOtherTabs) {
     for (const char* header : {"Play", "Settings", "Maintenance"})
       EXPECT_NE(focused, header);
   }
+}
+
+// After a click changes the page, Enter acts on the new page's main action at once, though its
+// ring stays hidden until a key is pressed; so does Enter in the quit dialog, on its default.
+TEST_F(Navigation, AfterAClickEnterActsOnTheMainAction) {
+  arrange(kNotBuilt);
+  draw(3);
+  clickText("Settings");
+  draw(2);
+  ASSERT_EQ(app.nav.tab(), Tab::settings);
+  EXPECT_FALSE(GImGui->NavCursorVisible) << "a mouse user sees no ring yet";
+  const std::string landed = focusedWidget();
+  const std::uint64_t before = activationCount();
+  press(ImGuiKey_Enter);
+  EXPECT_EQ(activationCount(), before + 1);
+  EXPECT_EQ(lastActivatedWidget(), landed);
+
+  app.quitAsked = true;
+  draw(3);
+  ASSERT_TRUE(popupOpen("##quit"));
+  press(ImGuiKey_Enter);
+  EXPECT_FALSE(popupOpen("##quit"));
+  EXPECT_FALSE(app.quitConfirmed) << "the default is Keep going";
 }
 
 // Back from the game: the focus is on Play again.
