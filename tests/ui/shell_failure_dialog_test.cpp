@@ -71,6 +71,9 @@ TEST(ShellFailureDialog, SaysTheOpenFailedShowsThePathAndCloses) {
             dialogFrame, true);
   const char* clipboard = ImGui::GetClipboardText();
   EXPECT_EQ(std::string(clipboard ? clipboard : ""), target);
+  gui.bareFrame(dialogFrame);
+  EXPECT_TRUE(findRun(dialogRuns(), "Copied")) << "the button says it copied";
+  EXPECT_FALSE(findRun(dialogRuns(), "Copy the path"));
 
   const std::vector<DrawnRun> after = dialogRuns();
   const DrawnRun* close = findRun(after, "Close");
@@ -79,6 +82,32 @@ TEST(ShellFailureDialog, SaysTheOpenFailedShowsThePathAndCloses) {
             dialogFrame, true);
   gui.bareFrame(dialogFrame);
   EXPECT_TRUE(dialogRuns().empty()) << "the dialog stays closed";
+}
+
+// A web address the desktop did not open is copied as an address.
+TEST(ShellFailureDialog, AWebAddressIsCopiedAsAnAddress) {
+  testing::TempFolder folder;
+  testing::EnvGuard env{{"PATH"}};
+#ifndef _WIN32
+  testing::writeFile(folder / "bin/xdg-open", "#!/bin/sh\nexit 3\n");
+  ::chmod((folder / "bin/xdg-open").c_str(), 0755);
+  env.set("PATH", folder / "bin");
+#else
+  GTEST_SKIP() << "the stand-in xdg-open is a shell script";
+#endif
+  openInShell("https://portlog.example/scrapfury");
+  ASSERT_TRUE(shellOpensSettled(30000));
+  uiFrench = false;
+  HeadlessGui gui;
+  for (int i = 0; i < 3; ++i)
+    gui.bareFrame(dialogFrame);
+  const std::vector<DrawnRun> runs = dialogRuns();
+  EXPECT_TRUE(findRun(runs, "Copy the address")) << joined(runs);
+  EXPECT_FALSE(findRun(runs, "Copy the path"));
+  const DrawnRun* close = findRun(runs, "Close");
+  ASSERT_NE(close, nullptr);
+  gui.click(ImVec2((close->min.x + close->max.x) / 2.0f, (close->min.y + close->max.y) / 2.0f),
+            dialogFrame, true);
 }
 
 }  // namespace

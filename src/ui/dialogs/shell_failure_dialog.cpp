@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "imgui.h"
 #include "platform/shell.h"
@@ -21,7 +22,14 @@ constexpr const char* kPopup = "##shell-failure";
 struct ShellFailureLocals {
   // The failure on screen.
   std::optional<ShellFailure> shown;
+  // When its copy button was last pressed (the GUI's clock); it says "Copied" for two seconds.
+  double copiedAt = -10.0;
 };
+
+// A web address is an address to the user, not a path.
+bool isWebAddress(const std::string& target) {
+  return target.rfind("http://", 0) == 0 || target.rfind("https://", 0) == 0;
+}
 
 ShellFailureLocals locals;
 
@@ -32,6 +40,7 @@ void drawShellFailureDialog() {
   if (!locals.shown) {
     locals.shown = takeShellFailure();
     if (!locals.shown) return;
+    locals.copiedAt = -10.0;
     ImGui::OpenPopup(kPopup);
   }
   const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -50,10 +59,19 @@ void drawShellFailureDialog() {
   paragraph(locals.shown->reason.c_str(), 15.0f, colMuted);
   ImGui::PopTextWrapPos();
   ImGui::Dummy(ImVec2(0.0f, 8.0f * s));
-  // The path can still be opened by hand: it is one click away from the clipboard.
-  if (button(tr("Copy the path##shell-failure", "Copier le chemin##shell-failure"),
-             ImVec2(0.0f, 44.0f * s), ButtonStyle::secondary, true, 18.0f)) {
+  // The path or address can still be opened by hand: it is one click away from the clipboard.
+  // One identity for every label, so the focus stays on the button as its text changes.
+  const bool copied = ImGui::GetTime() - locals.copiedAt < 2.0;
+  const char* copyLabel = isWebAddress(locals.shown->target)
+                              ? tr("Copy the address###shell-copy", "Copier l'adresse###shell-copy")
+                              : tr("Copy the path###shell-copy", "Copier le chemin###shell-copy");
+  const char* copiedLabel = tr("Copied###shell-copy", "Copié###shell-copy");
+  const ImVec2 copySize(std::max(buttonWidth(copyLabel, ButtonStyle::secondary, 18.0f),
+                                 buttonWidth(copiedLabel, ButtonStyle::secondary, 18.0f)),
+                        44.0f * s);
+  if (button(copied ? copiedLabel : copyLabel, copySize, ButtonStyle::secondary, true, 18.0f)) {
     ImGui::SetClipboardText(locals.shown->target.c_str());
+    locals.copiedAt = ImGui::GetTime();
   }
   ImGui::SameLine(0.0f, 12.0f * s);
   const bool close = button(tr("Close##shell-failure", "Fermer##shell-failure"),
