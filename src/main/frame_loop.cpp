@@ -9,6 +9,7 @@
 #include "prepare/build_run.h"
 #include "ui/main_window.h"
 #include "ui/widgets/background.h"
+#include "ui/window_title.h"
 #include "update/update_check.h"
 #include "update/update_install.h"
 #include "window/window.h"
@@ -71,6 +72,8 @@ void runFrameLoop(App& app, const TickFn& tick) {
     pollTasks(app, now);
     followFileFacts(app, wasRunning);
     if (tick) tick(app);
+    // Also while the window is minimised: the task bar shows the title.
+    setWindowTitle(windowTitle(app));
 
     // Nothing is drawn while the game has the screen, or while the window cannot be seen
     // (a screenshot still gets its frame); such a turn waits up to 100 ms for events instead.

@@ -410,6 +410,12 @@ int desktopHeight() {
   return mode ? mode->h : 1080;
 }
 
+void setWindowTitle(const std::string& title) {
+  static std::string shown;
+  if (!host.window || title == shown) return;
+  if (SDL_SetWindowTitle(host.window, title.c_str())) shown = title;
+}
+
 void hideWindow() {
   if (!host.window) return;
   // A maximised or full-screen window comes back so by itself; a free one is put back.

@@ -58,6 +58,8 @@ int windowPixelWidth();
 int windowPixelHeight();
 int desktopWidth();
 int desktopHeight();
+// Sets the window's title (the task bar shows it); does nothing when it is already that.
+void setWindowTitle(const std::string& title);
 void hideWindow();
 void showWindow();
 SDL_Window* sdlWindow();
