@@ -6,7 +6,11 @@
 #include <functional>
 #include <vector>
 
+#include "app/app.h"
+#include "drawn_text.h"
 #include "headless_gui.h"
+#include "imgui_internal.h"
+#include "release/tr.h"
 #include "ui/palette.h"
 #include "ui/widgets/text.h"
 #include "window/window.h"
@@ -96,6 +100,34 @@ TEST_P(NotesLayout, DrawsHeadingsBulletsAndParagraphsWithoutMarks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, NotesLayout, testing::Values(1.0f, 2.0f));
+
+}  // namespace
+}  // namespace scf
+
+namespace scf {
+namespace {
+
+// The notes are the change log's own English: in French the dialog says so under its title.
+TEST(WhatsNewDialog, SaysInFrenchThatTheNotesAreInEnglish) {
+  for (bool french : {false, true}) {
+    SCOPED_TRACE(french);
+    uiFrench = french;
+    App app;
+    app.identity.displayVersion = "0.9.0";
+    app.identity.changelogText = "- a faster build\n";
+    app.showWhatsNew = true;
+    HeadlessGui gui;
+    for (int i = 0; i < 3; ++i)
+      gui.frame([&] { drawWhatsNewDialog(app); });
+    ImGuiWindow* dialog = ImGui::FindWindowByName("##whatsnew");
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<DrawnRun> runs = drawnRuns(dialog->DrawList);
+    EXPECT_EQ(findRun(runs, "Ces notes ne sont écrites qu'en anglais.") != nullptr, french);
+    EXPECT_NE(findRun(runs, french ? "Nouveautés de la version 0.9.0" : "What's new in 0.9.0"),
+              nullptr);
+  }
+  uiFrench = false;
+}
 
 }  // namespace
 }  // namespace scf
