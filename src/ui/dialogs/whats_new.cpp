@@ -51,8 +51,11 @@ void drawWhatsNewDialog(App& app) {
       std::string(tr("What's new in ", "Nouveautés de la version ")) + app.identity.displayVersion;
   heading(title.c_str(), colText);
   // The change log is written in English only: a player of another language is told so.
-  const char* notesLanguage = tr("", "Ces notes ne sont écrites qu'en anglais.");
-  if (*notesLanguage != '\0') label(notesLanguage, 16.0f, colMuted);
+  if (uiFrench) {
+    label(
+        tr("These notes are written in English only.", "Ces notes ne sont écrites qu'en anglais."),
+        16.0f, colMuted);
+  }
 
   // A window at its minimum size still leaves the notes a few lines.
   const float textHeight = std::max(std::min(420.0f * s, display.y - 260.0f * s), 80.0f * s);
