@@ -4,6 +4,7 @@
 #include "app/build_actions.h"
 #include "app/disc_actions.h"
 #include "app/enhance_actions.h"
+#include "app/game_launch.h"
 #include "app/update_now.h"
 #include "app/update_start.h"
 
@@ -11,10 +12,9 @@ namespace scf {
 
 namespace {
 
-// What the launcher does when a task of that kind has ended, in TaskKind's order; the game says
-// what happened on its own card.
+// What the launcher does when a task of that kind has ended, in TaskKind's order.
 using EndHandler = void (*)(App&);
-constexpr EndHandler kOnEnd[kTaskCount] = {discCheckEnded, buildEnded, nullptr, updateEnded,
+constexpr EndHandler kOnEnd[kTaskCount] = {discCheckEnded, buildEnded, gameEnded, updateEnded,
                                            enhanceEnded};
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/build_actions.h"
 #include "app/enhance_actions.h"
+#include "app/game_launch.h"
 #include "app/launch_options.h"
 #include "app/resolve_layout.h"
 #include "harness/selftest.h"
@@ -26,6 +27,7 @@ int runGuiMode(const LaunchOptions& options, const std::string& releaseFolder, c
   resolveLayout(*app, releaseFolder);
   restoreBuildFailure(*app);
   restoreEnhanceStop(*app);
+  restoreGameFailure(*app);
 
   std::string error;
   if (!openWindow("SCF Launcher", 1120, 760, options.uiScale, error)) {

@@ -2,11 +2,10 @@
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "platform/build_info.h"
-#include "platform/file_status.h"
+#include "platform/file_tail.h"
 #include "platform/utf8_path.h"
 #include "prepare/build_progress.h"
 #include "prepare/kit_contract.h"
@@ -33,28 +32,6 @@ std::string driveFull() {
 // At most this much of a stage log is read, from its end: a kit that wrote gigabytes of log must
 // not hold the window while the details are copied.
 constexpr std::uintmax_t kLogTailBytes = 64 * 1024;
-
-// The last lines of a log, from its last 64 KiB; nothing when it cannot be opened. Only a plain
-// file is read: a pipe standing at the log's place would hold the window.
-bool logTail(const std::string& path, std::deque<std::string>& tail) {
-  if (!isRegularFile(path)) return false;
-  std::ifstream in(utf8Path(path), std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  const std::streamoff start =
-      size > static_cast<std::streamoff>(kLogTailBytes) ? size - kLogTailBytes : 0;
-  in.seekg(start);
-  std::string line;
-  // A read that starts inside a line keeps only the whole lines after it.
-  if (start > 0) std::getline(in, line);
-  for (std::streamoff left = size - start; left > 0 && std::getline(in, line);) {
-    left -= static_cast<std::streamoff>(line.size()) + 1;
-    tail.push_back(std::move(line));
-    if (tail.size() > kTailLines) tail.pop_front();
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -104,7 +81,7 @@ std::string buildDetails(const ReleaseLayout& layout, const BuildProgress& progr
     text += lines[i] + "\n";
   const std::string logPath = stepLogPath(layout, progress);
   std::deque<std::string> tail;
-  if (logTail(logPath, tail)) {
+  if (fileTail(logPath, kLogTailBytes, kTailLines, tail)) {
     text += "\n--- " + utf8String(utf8Path(logPath).filename()) + " (last lines) ---\n";
     for (const std::string& line : tail)
       text += line + "\n";

@@ -1,6 +1,8 @@
 #include "release/launcher_settings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,6 +54,12 @@ bool LauncherSettings::load(const std::string& path) {
   pendingBuildSeconds = secondsOf(valueOf(file, "pending_build_seconds"));
   updateCheck = valueOf(file, "update_check") != "0";
   enhancePending = valueOf(file, "enhance_pending") == "1";
+  const std::string failedCode = valueOf(file, "game_failed_code");
+  gameFailed = !failedCode.empty();
+  // An exit code is a 32-bit number on every system; a hand-edited one out of range is clamped.
+  const long long code = std::strtoll(failedCode.c_str(), nullptr, 10);
+  gameExitCode = static_cast<int>(std::clamp<long long>(code, INT32_MIN, INT32_MAX));
+  gameCrashReport = gameFailed ? valueOf(file, "game_crash_report") : std::string();
   return true;
 }
 
@@ -66,6 +74,10 @@ std::string LauncherSettings::text() const {
   out += "pending_build_seconds = " + formatSeconds(pendingBuildSeconds) + "\n";
   out += std::string("update_check = ") + flag(updateCheck) + "\n";
   if (enhancePending) out += "enhance_pending = 1\n";
+  if (gameFailed) {
+    out += "game_failed_code = " + std::to_string(gameExitCode) + "\n";
+    if (!gameCrashReport.empty()) out += "game_crash_report = " + gameCrashReport + "\n";
+  }
   return out;
 }
 

@@ -17,6 +17,12 @@ struct LauncherSettings {
   // A making run of the enhanced textures began and has not ended by itself (it was stopped, or
   // the launcher ended under it); written only while set.
   bool enhancePending = false;
+  // The last game closed unexpectedly: its exit code and crash report (empty when it left none),
+  // kept until the next play so the Play tab still says it after a restart; written only while
+  // set.
+  bool gameFailed = false;
+  int gameExitCode = 0;
+  std::string gameCrashReport;
 
   // True when the file was read; a missing file leaves every field as it was.
   bool load(const std::string& path);

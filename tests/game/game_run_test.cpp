@@ -19,6 +19,7 @@
 
 #include "app/app.h"
 #include "app/game_launch.h"
+#include "app/resolve_layout.h"
 #include "app/task_turn.h"
 #include "game/game_failure.h"
 #include "game_release.h"
@@ -245,6 +246,41 @@ TEST_F(GameRunTest, EqualTimesPickTheLaterListed) {
   const std::vector<FileEntry> listing = listFiles(app.layout.crashesDir, ".txt");
   ASSERT_EQ(listing.size(), 3u);
   EXPECT_EQ(app.game.crashReport, listing.back().path);
+}
+
+// A game that crashed is kept in launcher.ini until the next play: a launcher started again still
+// shows it, with the details to send; the next play that ends well forgets it.
+TEST_F(GameRunTest, ACrashIsKeptUntilTheNextPlay) {
+  release.report("old.txt");
+  standIn(app, {"write\t${ZA2D_USER_DIR}/crashes/new.txt\tcrash", "exit\t3"});
+  launchGame(app);
+  ASSERT_TRUE(playToEnd(app));
+  ASSERT_FALSE(app.game.crashReport.empty());
+  app.settingsWriter.flush(5.0);
+
+  App again;
+  resolveLayout(again, app.layout.releaseDir);
+  restoreGameFailure(again);
+  EXPECT_EQ(nativePath(again.game.crashReport), nativePath(app.game.crashReport));
+  EXPECT_EQ(again.game.gameExitCode, 3);
+  EXPECT_TRUE(gameFailureShown(again.game));
+  const std::string details = gameDetails(again.layout, again.game, again.identity);
+  EXPECT_NE(details.find("Exit code: 3\n"), std::string::npos) << details;
+  EXPECT_NE(details.find("Crash report: " + again.game.crashReport + "\n"), std::string::npos)
+      << details;
+  EXPECT_NE(details.find("--- new.txt ---\ncrash"), std::string::npos) << details;
+
+  standIn(again, {"exit\t0"});
+  launchGame(again);
+  ASSERT_TRUE(playToEnd(again));
+  EXPECT_FALSE(gameFailureShown(again.game));
+  again.settingsWriter.flush(5.0);
+  App third;
+  resolveLayout(third, app.layout.releaseDir);
+  restoreGameFailure(third);
+  EXPECT_FALSE(gameFailureShown(third.game));
+  EXPECT_EQ(testing::readFile(third.layout.launcherIni).find("game_failed_code"),
+            std::string::npos);
 }
 
 TEST_F(GameRunTest, LaunchClearsTheLastOutcome) {

@@ -290,6 +290,9 @@ TEST_F(PlayTab, GameFailureCard) {
     EXPECT_EQ(title->colour, opaque(colBad));
     EXPECT_TRUE(exactRun(runs, c.detail));
     EXPECT_TRUE(exactRun(runs, "Open log"));
+    EXPECT_TRUE(exactRun(runs, "Copy details")) << "the details to send, as for a failed build";
+    EXPECT_TRUE(findRun(runs, c.startError.empty() ? "Play again." : "Try again."))
+        << "what to do about it";
     EXPECT_EQ(exactRun(runs, "Open crash report") != nullptr, c.crashButton);
     EXPECT_TRUE(exactRun(runs, "Play")) << "the card comes below the ready section";
   }

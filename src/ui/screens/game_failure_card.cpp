@@ -1,5 +1,6 @@
 #include "ui/screens/game_failure_card.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/app.h"
@@ -11,9 +12,22 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/gap.h"
 #include "ui/widgets/notice_box.h"
+#include "ui/widgets/text.h"
 #include "window/window.h"
 
 namespace scf {
+
+namespace {
+
+// The card's own state; the UI thread's alone.
+struct GameFailureLocals {
+  // The animTime of the last "Copy details"; the button reads "Copied" for two seconds after it.
+  double copiedAt = -10.0;
+};
+
+GameFailureLocals locals;
+
+}  // namespace
 
 void drawGameFailureCard(App& app, float contentWidth) {
   if (!gameFailureShown(app.game)) return;
@@ -22,6 +36,11 @@ void drawGameFailureCard(App& app, float contentWidth) {
   const std::string detail = gameFailureDetail(app.game);
   const std::string title = gameFailureTitle(app.game);
   noticeBox(title.c_str(), detail.c_str(), colBad, contentWidth);
+  gap(4.0f);
+  const std::string advice = gameFailureAdvice(app.game);
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + contentWidth);
+  paragraph(advice.c_str(), 17.0f, colMuted);
+  ImGui::PopTextWrapPos();
   gap(8.0f);
   if (!app.game.crashReport.empty()) {
     if (button(tr("Open crash report", "Ouvrir le rapport de plantage"), ImVec2(0.0f, 48.0f * s),
@@ -33,6 +52,19 @@ void drawGameFailureCard(App& app, float contentWidth) {
   if (button(tr("Open log", "Ouvrir le journal"), ImVec2(0.0f, 48.0f * s), ButtonStyle::secondary,
              true, 20.0f)) {
     openInShell(app.layout.userLogsDir);
+  }
+  ImGui::SameLine(0.0f, 12.0f * s);
+  // One identity for both labels, so keyboard focus stays on the button as its text changes.
+  const bool copied = app.animTime - locals.copiedAt < 2.0;
+  const char* copiedLabel = tr("Copied###copy-game-details", "Copié###copy-game-details");
+  const char* copyLabel =
+      tr("Copy details###copy-game-details", "Copier les détails###copy-game-details");
+  const ImVec2 copySize(std::max(buttonWidth(copiedLabel, ButtonStyle::secondary),
+                                 buttonWidth(copyLabel, ButtonStyle::secondary)),
+                        48.0f * s);
+  if (button(copied ? copiedLabel : copyLabel, copySize, ButtonStyle::secondary, true, 20.0f)) {
+    ImGui::SetClipboardText(gameDetails(app.layout, app.game, app.identity).c_str());
+    locals.copiedAt = app.animTime;
   }
 }
 
