@@ -57,6 +57,7 @@ void buildEnded(App& app) {
 bool restoreBuildFailure(App& app) {
   if (!app.settings.buildPending || app.nav.screen() != Screen::main) return false;
   if (!readBuildFailure(app.layout, app.progress)) return false;
+  app.progress.resumedFrom = app.settings.pendingBuildPercent / 100.0;
   app.nav.go(Screen::stopped);
   return true;
 }

@@ -79,6 +79,9 @@ double readSeconds(std::string_view text) {
   return value;
 }
 
+// How many measured units of weight make an estimate worth showing.
+constexpr double kTrustedWeight = 20;
+
 }  // namespace
 
 void BuildProgress::reset(double now) {
@@ -95,6 +98,7 @@ void BuildProgress::reset(double now) {
   outputLineCount = 0;
   finished = false;
   runStart = now;
+  resumedFrom = 0;
 }
 
 void BuildProgress::resetForResume(double now) {
@@ -172,8 +176,9 @@ double BuildProgress::fraction() const {
       done += stage.weight * stage.percent / 100.0;
     }
   }
-  if (total <= 0) return 0.0;
-  return std::clamp(done / total, 0.0, 1.0);
+  const double floor = std::clamp(resumedFrom, 0.0, 1.0);
+  if (total <= 0) return floor;
+  return std::max(floor, std::clamp(done / total, 0.0, 1.0));
 }
 
 double BuildProgress::secondsLeft(double now) const {
@@ -202,12 +207,12 @@ double BuildProgress::secondsLeft(double now) const {
         break;
     }
   }
-  if (measuredWeight >= 20) {
-    // Few measured units say little about this machine's speed: the rate is kept within bounds.
-    const double rate = std::clamp(measuredTime / measuredWeight, 0.25, 6.0);
-    return remaining * rate;
-  }
-  return remaining;
+  // The stages' expected lengths alone say little about this machine: until an eighth of the
+  // build (20 of its 160 units) has been measured, no estimate is given rather than one that
+  // jumps. A few measured units still say little, so the rate is kept within bounds.
+  if (measuredWeight < kTrustedWeight) return -1;
+  const double rate = std::clamp(measuredTime / measuredWeight, 0.25, 6.0);
+  return remaining * rate;
 }
 
 int BuildProgress::runningStage() const {

@@ -37,6 +37,9 @@ struct BuildProgress {
   std::uint64_t outputLineCount = 0;
   bool finished = false;
   double runStart = 0;
+  // How far earlier runs of a resumed build got (0 to 1): the bar starts there rather than fall
+  // back while the kit passes over what is done.
+  double resumedFrom = 0;
 
   void reset(double now);
   // For a resumed build: the stages already done or skipped stay so until the kit reports on
@@ -44,7 +47,7 @@ struct BuildProgress {
   void resetForResume(double now);
   void feed(std::string_view line, double now);
   double fraction() const;
-  // -1 while unknown.
+  // -1 until enough of this machine's speed has been measured to trust it.
   double secondsLeft(double now) const;
   // Index of the first running stage, or -1.
   int runningStage() const;

@@ -1,6 +1,7 @@
 #include "prepare/build_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,12 @@ void BuildRun::feedLines(double now) {
 void BuildRun::bankRunTime(double now) {
   if (timeBanked) return;
   timeBanked = true;
-  context_.settings.pendingBuildSeconds += std::max(0.0, now - context_.progress.runStart);
+  LauncherSettings& settings = context_.settings;
+  settings.pendingBuildSeconds += std::max(0.0, now - context_.progress.runStart);
+  // How far it got, for the bar of the next run; a stage failed or stopped midway counts as far
+  // as it went.
+  const int percent = static_cast<int>(std::floor(context_.progress.fraction() * 100.0));
+  settings.pendingBuildPercent = std::clamp(std::max(settings.pendingBuildPercent, percent), 0, 99);
   context_.host.saveSettings();
 }
 
@@ -54,6 +60,7 @@ void BuildRun::succeed() {
   settings.built = true;
   settings.lastBuildSeconds = settings.pendingBuildSeconds;
   settings.pendingBuildSeconds = 0;
+  settings.pendingBuildPercent = 0;
   context_.host.saveSettings();
   status = Status::ready;
   statusSeconds = settings.lastBuildSeconds;
@@ -82,8 +89,10 @@ bool BuildRun::start(double now) {
   forgetBuildFailure(context.layout);
   if (settings.buildPending) {
     progress.resetForResume(now);
+    progress.resumedFrom = settings.pendingBuildPercent / 100.0;
   } else {
     progress.reset(now);
+    settings.pendingBuildPercent = 0;
   }
   stopRequested = false;
   timeBanked = false;

@@ -53,6 +53,8 @@ bool LauncherSettings::load(const std::string& path) {
   lastBuildSeconds = secondsOf(valueOf(file, "last_build_seconds"));
   pendingBuildSeconds = secondsOf(valueOf(file, "pending_build_seconds"));
   updateCheck = valueOf(file, "update_check") != "0";
+  pendingBuildPercent = static_cast<int>(std::clamp<long long>(
+      std::strtoll(valueOf(file, "pending_build_percent").c_str(), nullptr, 10), 0, 100));
   enhancePending = valueOf(file, "enhance_pending") == "1";
   const std::string failedCode = valueOf(file, "game_failed_code");
   gameFailed = !failedCode.empty();
@@ -73,6 +75,9 @@ std::string LauncherSettings::text() const {
   out += "last_build_seconds = " + formatSeconds(lastBuildSeconds) + "\n";
   out += "pending_build_seconds = " + formatSeconds(pendingBuildSeconds) + "\n";
   out += std::string("update_check = ") + flag(updateCheck) + "\n";
+  if (pendingBuildPercent > 0) {
+    out += "pending_build_percent = " + std::to_string(pendingBuildPercent) + "\n";
+  }
   if (enhancePending) out += "enhance_pending = 1\n";
   if (gameFailed) {
     out += "game_failed_code = " + std::to_string(gameExitCode) + "\n";

@@ -13,6 +13,9 @@ struct LauncherSettings {
   bool built = false;
   double lastBuildSeconds = 0;
   double pendingBuildSeconds = 0;
+  // How far the pending build's earlier runs got, in percent (0 when none or nothing is pending);
+  // written only while above 0.
+  int pendingBuildPercent = 0;
   bool updateCheck = true;
   // A making run of the enhanced textures began and has not ended by itself (it was stopped, or
   // the launcher ended under it); written only while set.

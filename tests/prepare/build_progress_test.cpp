@@ -327,12 +327,14 @@ TEST(BuildProgress, SecondsLeftTable) {
   };
   const Case cases[] = {
       {"no estimate during the first 5 s", {"DONE verify in 10"}, kStart + 4.9, -1},
-      {"from 5 s on, a second per unit while little is measured", {}, kStart + 5, 160},
-      // Measured: verify (1) and 30 % of configure (18); left: 141 units.
-      {"19 measured units: still a second per unit",
+      // An estimate from the stages' expected lengths alone would jump once measured: none is
+      // given until 20 units (an eighth of the build) have been measured on this machine.
+      {"from 5 s on, nothing measured yet: no estimate", {}, kStart + 5, -1},
+      // Measured: verify (1) and 30 % of configure (18).
+      {"19 measured units: still no estimate",
        {"DONE verify in 30", "PROGRESS configure", "PERCENT configure 30"},
        kStart + 11,
-       141},
+       -1},
       // Measured: extract (2) and 18 units of configure, 40 s in all; left: 140 units.
       {"20 measured units: the measured rate",
        {"DONE extract in 30", "PROGRESS configure", "PERCENT configure 30"},
@@ -353,10 +355,15 @@ TEST(BuildProgress, SecondsLeftTable) {
        // 30 units measured in 60 s: 2 s per unit over 130 units left.
        130 * 2.0},
       {"a running stage at 4 % or less is not measured",
-       {"PROGRESS configure", "PERCENT configure 4"},
+       {"DONE extract in 2", "DONE tools in 7", "DONE recompile in 2", "PROGRESS configure",
+        "PERCENT configure 4"},
        kStart + 61,
-       160 - 60 * 0.04},
-      {"a failed stage still counts as left", {"ERROR verify bad"}, kStart + 6, 160},
+       // 11 units measured in 11 s, and configure's 4 % not: no estimate yet.
+       -1},
+      {"a failed stage still counts as left",
+       {"DONE configure in 40", "ERROR packs bad"},
+       kStart + 6,
+       (1 + 2 + 7 + 2 + 32 + 55 + 1) * 2.0 / 3.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -369,7 +376,7 @@ TEST(BuildProgress, SecondsLeftTable) {
   BuildProgress empty;
   empty.runStart = kStart;
   EXPECT_EQ(empty.secondsLeft(kStart + 1), -1);
-  EXPECT_EQ(empty.secondsLeft(kStart + 5), 0);
+  EXPECT_EQ(empty.secondsLeft(kStart + 5), -1);
 }
 
 TEST(FormatDuration, Table) {

@@ -149,7 +149,7 @@ TEST_F(BuildRunTest, ANewBuild) {
 TEST_F(BuildRunTest, StoppedThenResumed) {
   env.set("ZA2D_DEMO_BUILD_SECONDS", "4");
   startBuild(*app, 1000);
-  runUntilStage("configure", 1000);
+  runUntilStage("tools", 1000);
   app->build.stop(1300);
   EXPECT_TRUE(app->build.stopRequested);
   // Banked at the stop, before the run has even ended.
@@ -165,11 +165,20 @@ TEST_F(BuildRunTest, StoppedThenResumed) {
   EXPECT_FALSE(app->settings.built);
   expectSavedAsInMemory();
 
+  // How far it got is kept for the next run's bar, even in a launcher started again that knows
+  // nothing of the stages yet: the bar does not fall back while the kit passes over them.
+  const int reached = saved().pendingBuildPercent;
+  EXPECT_GT(reached, 0);
+  EXPECT_EQ(reached, static_cast<int>(app->progress.fraction() * 100.0));
+  app->progress = BuildProgress{};
+
   env.set("ZA2D_DEMO_BUILD_SECONDS", "0");
   startBuild(*app, 2000);
   EXPECT_FALSE(app->build.stopRequested);
   EXPECT_EQ(app->settings.pendingBuildSeconds, 300);  // a resumed build keeps its time
+  EXPECT_GE(app->progress.fraction() * 100.0, reached);
   finishAt(2600);
+  EXPECT_EQ(saved().pendingBuildPercent, 0);
   EXPECT_TRUE(skipped(*app, "verify"));
   EXPECT_EQ(app->build.statusText, "The game is ready. Prepared in 15:00.");
   EXPECT_EQ(app->settings.lastBuildSeconds, 900);

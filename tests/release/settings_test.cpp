@@ -103,6 +103,47 @@ TEST(LauncherSettingsSave, WritesTheExactText) {
             "built = 1\nlast_build_seconds = 13\npending_build_seconds = 12\nupdate_check = 0\n");
 }
 
+// What a launcher started again must still say (how far a stopped build got, a stopped texture
+// run, the last game's crash) is written only while there is something to say, so the files of
+// a launcher that never had it keep their bytes; each reads back as written, and a hand-edited
+// value out of range is brought within it.
+TEST(LauncherSettingsSave, KeptStateIsWrittenOnlyWhileSetAndReadsBack) {
+  testing::TempFolder folder;
+  const std::string path = folder / "launcher.ini";
+  LauncherSettings settings;
+  settings.pendingBuildPercent = 39;
+  settings.enhancePending = true;
+  settings.gameFailed = true;
+  settings.gameExitCode = -1073741819;
+  settings.gameCrashReport = "/home/é/crashes/crash 1.txt";
+  ASSERT_TRUE(settings.save(path));
+  EXPECT_NE(testing::readFile(path).find("update_check = 1\npending_build_percent = 39\n"
+                                         "enhance_pending = 1\ngame_failed_code = -1073741819\n"
+                                         "game_crash_report = /home/é/crashes/crash 1.txt\n"),
+            std::string::npos)
+      << testing::readFile(path);
+  LauncherSettings again;
+  ASSERT_TRUE(again.load(path));
+  EXPECT_EQ(again.pendingBuildPercent, 39);
+  EXPECT_TRUE(again.enhancePending);
+  EXPECT_TRUE(again.gameFailed);
+  EXPECT_EQ(again.gameExitCode, -1073741819);
+  EXPECT_EQ(again.gameCrashReport, settings.gameCrashReport);
+
+  testing::writeFile(path,
+                     "pending_build_percent = 400\ngame_failed_code = 99999999999\n"
+                     "game_crash_report = /r.txt\n");
+  ASSERT_TRUE(again.load(path));
+  EXPECT_EQ(again.pendingBuildPercent, 100);
+  EXPECT_EQ(again.gameExitCode, 2147483647);
+  EXPECT_FALSE(again.enhancePending);
+  testing::writeFile(path, "game_crash_report = /r.txt\npending_build_percent = -3\n");
+  ASSERT_TRUE(again.load(path));
+  EXPECT_FALSE(again.gameFailed) << "a report without a failed game is not one";
+  EXPECT_EQ(again.gameCrashReport, "");
+  EXPECT_EQ(again.pendingBuildPercent, 0);
+}
+
 TEST(LauncherSettingsSave, OldCommentsAndUnknownKeysAreNotCarriedOver) {
   testing::TempFolder folder;
   const std::string path = folder / "launcher.ini";

@@ -167,13 +167,30 @@ TEST_F(PreparingScreen, MidBuildShowsFractionTimesAndStages) {
   }
 }
 
-TEST_F(PreparingScreen, NoEstimateInTheFirstFiveSeconds) {
+// No estimate before the machine's speed is known: one from the stages' expected lengths alone
+// would jump ("about 4 min left", then "less than a minute") once measured.
+TEST_F(PreparingScreen, NoEstimateUntilEnoughIsMeasured) {
   feed({"PROGRESS verify"}, start);
   auto runs = drawAt(start + 3.0);
   EXPECT_TRUE(exactRun(runs, "Elapsed 0:03")) << joined(runs);
   EXPECT_FALSE(findRun(runs, "left"));
   runs = drawAt(start + 6.0);
-  EXPECT_TRUE(findRun(runs, "Elapsed 0:06 · about")) << joined(runs);
+  EXPECT_TRUE(exactRun(runs, "Elapsed 0:06")) << joined(runs);
+  EXPECT_FALSE(findRun(runs, "left")) << "nothing measured yet";
+  feed({"DONE verify in 1", "PROGRESS extract", "DONE extract in 2", "PROGRESS configure",
+        "PERCENT configure 50"},
+       start + 6.0);
+  runs = drawAt(start + 20.0);
+  EXPECT_TRUE(findRun(runs, "Elapsed 0:20 · ")) << joined(runs);
+  EXPECT_TRUE(findRun(runs, "left")) << joined(runs);
+}
+
+// A resumed build's elapsed time counts its earlier runs, as its stage times do.
+TEST_F(PreparingScreen, ElapsedCountsTheEarlierRunsOfAResumedBuild) {
+  app.settings.pendingBuildSeconds = 100;
+  feed({"PROGRESS verify"}, start);
+  const auto runs = drawAt(start + 3.0);
+  EXPECT_TRUE(exactRun(runs, "Elapsed 1:43")) << joined(runs);
 }
 
 TEST_F(PreparingScreen, FailedStageAndShortEstimate) {

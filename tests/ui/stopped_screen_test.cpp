@@ -18,6 +18,8 @@ class StoppedScreen : public ScreenTest {
     app.progress.failedStage = "compile";
     app.progress.failureText = "cc1plus: out of memory";
     app.progress.outputLines = {"PROGRESS compile", "ERROR compile cc1plus: out of memory"};
+    for (std::size_t i = 0; i < 3; ++i)
+      app.progress.stages[i].state = kStageDone;
   }
   void TearDown() override {
     resetStoppedScreen();
@@ -35,6 +37,7 @@ TEST_F(StoppedScreen, NamesTheStageAdvisesAndOffersFourWaysOn) {
     const char* at;
     const char* advice;
     const char* buttons[4];
+    const char* done;
   };
   const Case cases[] = {
       {false,
@@ -42,13 +45,15 @@ TEST_F(StoppedScreen, NamesTheStageAdvisesAndOffersFourWaysOn) {
        "At: Compiling (the long part)",
        "Try again. If it stops at the same place, copy the details and send them to us on "
        "our Portlog page (the link at the bottom).",
-       {"Try again", "Open log", "Copy details", "Change disc image"}},
+       {"Try again", "Open log", "Copy details", "Change disc image"},
+       "39% of the game prepared"},
       {true,
        "La préparation a échoué",
        "Étape : Compilation (la partie longue)",
        "Réessayez. Si cela s'arrête au même endroit, copiez les détails et envoyez-les nous "
        "sur notre page Portlog (le lien en bas).",
-       {"Réessayer", "Ouvrir le journal", "Copier les détails", "Changer d'image disque"}},
+       {"Réessayer", "Ouvrir le journal", "Copier les détails", "Changer d'image disque"},
+       "39 % du jeu préparé"},
   };
   for (const Case& c : cases) {
     uiFrench = c.french;
@@ -57,6 +62,8 @@ TEST_F(StoppedScreen, NamesTheStageAdvisesAndOffersFourWaysOn) {
     EXPECT_TRUE(exactRun(runs, c.heading, opaque(colBad)));
     const DrawnRun* at = exactRun(runs, c.at);
     ASSERT_TRUE(at);
+    // How far preparing got, from the stages done (verify, extract, configure: 63 of 160).
+    EXPECT_TRUE(exactRun(runs, c.done, opaque(colMuted)));
     EXPECT_EQ(at->colour, opaque(colMuted));
     const DrawnRun* advice = exactRun(runs, c.advice);
     ASSERT_TRUE(advice);

@@ -1,5 +1,6 @@
 #include "ui/screens/preparing_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -44,8 +45,9 @@ void drawPreparingScreenAt(App& app, float contentWidth, double now) {
   std::snprintf(percent, sizeof percent, "%d %%", static_cast<int>(fraction * 100.0));
   label(percent, 22.0f, colText);
 
-  const std::string timeLine =
-      preparingTimeLine(now - progress.runStart, progress.secondsLeft(now));
+  // The elapsed time counts the runs the stage times count: a resumed build's earlier runs too.
+  const double elapsed = app.settings.pendingBuildSeconds + std::max(0.0, now - progress.runStart);
+  const std::string timeLine = preparingTimeLine(elapsed, progress.secondsLeft(now));
   label(timeLine.c_str(), 17.0f, colMuted);
   gap(8.0f);
 

@@ -1,6 +1,7 @@
 #include "ui/screens/stopped_screen.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/app.h"
 #include "app/build_actions.h"
@@ -56,6 +57,11 @@ void drawStoppedScreen(App& app, float contentWidth) {
       tr("At: ", "Étape : ") +
       (progress.failedStage.empty() ? std::string() : stageLabel(progress.failedStage));
   label(at.c_str(), 18.0f, colMuted);
+  // How far preparing got: trying again goes on from there.
+  char done[64];
+  std::snprintf(done, sizeof done, tr("%d%% of the game prepared", "%d %% du jeu préparé"),
+                static_cast<int>(progress.fraction() * 100.0));
+  label(done, 18.0f, colMuted);
   gap(4.0f);
   const std::string advice = failureAdvice(progress.failedStage, progress.failureText);
   noticeBox(advice.c_str(), progress.failureText.c_str(), colBad, contentWidth);
