@@ -95,7 +95,7 @@ void drawMainWindow(App& app) {
 
   // The card ends a clear gap above the footer; a taller body scrolls inside it.
   setLayoutPart(LayoutPart::card);
-  constexpr float kCardTop = 208.0f;
+  const float kCardTop = headerHeight(size.y / s);
   ImGui::SetCursorPos(ImVec2(left, kCardTop * s));
   char bodyId[48];
   const Page page = app.nav.page();

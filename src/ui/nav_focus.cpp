@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "imgui_internal.h"
+#include "ui/layout_record.h"
 
 namespace scf {
 namespace {
@@ -100,6 +101,7 @@ void beginFocusFrame(const FocusPlace& place, bool cursorShown) {
 }
 
 void mainAction() {
+  recordLastItem(kMainActionRecord);
   ImGui::SetItemDefaultFocus();
   if (!state.pending || state.blocked || state.landedOnMain) return;
   land();

@@ -25,6 +25,8 @@ struct FocusPlace {
 void beginFocusFrame(const FocusPlace& place, bool cursorShown);
 // Right after a page's main action: it takes the default focus, and the focus when it is asked.
 void mainAction();
+// What the layout record calls the main action's rectangle.
+inline constexpr const char* kMainActionRecord = "[main action]";
 // Right after any control in the card's body: the first one takes the focus asked for, when the
 // page has no main action.
 void offerFocus();

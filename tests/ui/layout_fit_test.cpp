@@ -10,13 +10,18 @@
 #include "app/file_facts.h"
 #include "headless_gui.h"
 #include "imgui_internal.h"
+#include "platform/clock.h"
 #include "platform/gaming_mode.h"
+#include "prepare/disc_check.h"
 #include "release/tr.h"
 #include "screen_layout.h"
 #include "support/running_tasks.h"
 #include "support/test_support.h"
 #include "ui/layout_record.h"
 #include "ui/main_window.h"
+#include "ui/nav_focus.h"
+#include "ui/widgets/answer_view.h"
+#include "update/update_check.h"
 #include "window/window_size.h"
 
 namespace scf {
@@ -198,6 +203,111 @@ TEST_F(LayoutFit, EveryScreenFitsAtEverySizeInBothLanguages) {
       }
     }
     EXPECT_TRUE(gui->errors().empty()) << gui->errors().front();
+  }
+}
+
+// The window sizes a player meets: the default window on screens of 980 × 700, 1120 × 760 and
+// 1280 × 800 opens smaller than the screen, and the minimum, the default and larger ones.
+const Size kWindowSizes[] = {{940, 620},  {980, 700},  {1080, 680}, {1120, 720},
+                             {1120, 760}, {1280, 800}, {1920, 1080}};
+
+// Whether the recorded frame shows the page's main action whole inside the card's visible body.
+std::string mainActionVisibility() {
+  const CardBodyRecord& card = cardBodyRecord();
+  for (const LayoutRect& rect : layoutRecord()) {
+    if (rect.what != kMainActionRecord) continue;
+    const bool inside = rect.min.y >= card.clipMin.y - 0.5f &&
+                        rect.max.y <= card.clipMax.y + 0.5f &&
+                        rect.min.x >= card.clipMin.x - 0.5f && rect.max.x <= card.clipMax.x + 0.5f;
+    if (inside) return "";
+    return "the main action (" + std::to_string(rect.min.y) + "-" + std::to_string(rect.max.y) +
+           ") is outside the card's view (" + std::to_string(card.clipMin.y) + "-" +
+           std::to_string(card.clipMax.y) + ")";
+  }
+  return "no main action was drawn";
+}
+
+// Every page's main action is in view without scrolling, at every window size down to the
+// smallest, in both languages, for a mouse user whose page does not follow a focus ring.
+TEST_F(LayoutFit, TheMainActionIsInViewAtEveryWindowSize) {
+  lastInput = InputKind::mouse;
+  for (const Size& size : kWindowSizes) {
+    gui.reset();
+    gui = std::make_unique<HeadlessGui>(1.0f, ImVec2(size.width, size.height));
+    for (const ShownScreen& screen : kScreens) {
+      const std::string name = screen.name;
+      if (name.rfind("settings", 0) == 0 || name == "maintenance" || name == "missing files")
+        continue;  // their first control is the page's top
+      for (bool french : {false, true}) {
+        SCOPED_TRACE(name + (french ? " fr " : " en ") + std::to_string(int(size.width)) + "x" +
+                     std::to_string(int(size.height)));
+        show(screen, french);
+        EXPECT_EQ(mainActionVisibility(), "");
+        EXPECT_EQ(misfits(1.0f, ImVec2(size.width, size.height)), "");
+      }
+    }
+  }
+}
+
+// Whether the recorded frame shows the answer whole inside the card's visible body.
+std::string answerVisibility() {
+  const CardBodyRecord& card = cardBodyRecord();
+  for (const LayoutRect& rect : layoutRecord()) {
+    if (rect.what != kAnswerRecord) continue;
+    if (rect.min.y >= card.clipMin.y - 0.5f && rect.max.y <= card.clipMax.y + 0.5f) return "";
+    return "the answer (" + std::to_string(rect.min.y) + "-" + std::to_string(rect.max.y) +
+           ") is outside the card's view (" + std::to_string(card.clipMin.y) + "-" +
+           std::to_string(card.clipMax.y) + ")";
+  }
+  return "no answer was drawn";
+}
+
+// What the player just caused is in view without scrolling: a refused disc's sentence wherever
+// the disc was chosen, and the answer of "Check for updates" at the bottom of Maintenance.
+TEST_F(LayoutFit, TheAnswerToWhatThePlayerDidComesIntoView) {
+  lastInput = InputKind::mouse;
+  double checkStarted = 100.0;
+  const auto refuse = [&](App& a) {
+    a.discCheck.checkedImage = dir / "discs/scrapfury-europe.iso";
+    a.discCheck.discDetail = "this is the European disc (SXES-90211)";
+    a.discCheck.discVerdict = "refused";
+    a.discCheck.verdictKind = DiscCheck::Verdict::refused;
+    a.discCheck.startedAt = ++checkStarted;
+  };
+  struct Case {
+    const char* name;
+    const ShownScreen* screen;
+    bool updateAnswer;  // else a refused disc
+  };
+  const Case cases[] = {{"welcome, refused disc", &kScreens[0], false},
+                        {"play, refused disc", &kScreens[3], false},
+                        {"maintenance, refused disc", &kScreens[8], false},
+                        {"maintenance, update check", &kScreens[8], true}};
+  for (const Size& size : kWindowSizes) {
+    gui.reset();
+    gui = std::make_unique<HeadlessGui>(1.0f, ImVec2(size.width, size.height));
+    for (const Case& c : cases) {
+      for (bool french : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (french ? " fr " : " en ") +
+                     std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+        show(*c.screen, french);
+        if (c.updateAnswer) {
+          // A closed port answers at once: the check fails with the system's reason.
+          app->updateCheck.start("http://127.0.0.1:9/releases/latest", true);
+          const double deadline = nowSeconds() + 30.0;
+          while (app->updateCheck.view().state == kUpdateChecking && nowSeconds() < deadline)
+            draw();
+          ASSERT_EQ(app->updateCheck.view().state, kUpdateFailed);
+        } else {
+          refuse(*app);
+        }
+        draw();
+        draw();
+        record();
+        EXPECT_EQ(answerVisibility(), "");
+        EXPECT_EQ(misfits(1.0f, ImVec2(size.width, size.height)), "");
+      }
+    }
   }
 }
 

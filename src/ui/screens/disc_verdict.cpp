@@ -3,11 +3,24 @@
 #include "app/app.h"
 #include "prepare/disc_check.h"
 #include "ui/palette.h"
+#include "ui/widgets/answer_view.h"
 #include "ui/widgets/file_name.h"
 #include "ui/widgets/gap.h"
 #include "ui/widgets/notice_box.h"
 
 namespace scf {
+
+namespace {
+
+// The verdict's own state; the UI thread's alone.
+struct DiscVerdictLocals {
+  // The start time of the check whose verdict was last shown: each verdict is new once.
+  double shownFor = -1.0;
+};
+
+DiscVerdictLocals locals;
+
+}  // namespace
 
 void drawDiscVerdict(const App& app, float contentWidth) {
   const DiscCheck& check = app.discCheck;
@@ -21,8 +34,12 @@ void drawDiscVerdict(const App& app, float contentWidth) {
   if (!explained && !check.discDetail.empty()) {
     detail += (detail.empty() ? "" : "\n") + check.discDetail;
   }
+  const bool fresh = locals.shownFor != check.startedAt;
+  locals.shownFor = check.startedAt;
+  const float top = answerTop();
   gap(6.0f);
   noticeBox(discVerdictText(check).c_str(), detail.c_str(), colBad, contentWidth);
+  answerDrawn(top, fresh);
 }
 
 }  // namespace scf

@@ -37,6 +37,16 @@ void drawLanguagePill(App& app, float right) {
   }
 }
 
+// The width the tabs (or the language pill) take at the header's right end.
+float tabsWidth(const App& app) {
+  const float s = uiScale;
+  if (!hasTabs(app.nav.screen())) return 110.0f * s;
+  float total = 0.0f;
+  for (const Tab tab : kTabs)
+    total += measureSpaced(tabName(tab), 17.0f, 0.0f).x + 38.0f * s;
+  return total + 8.0f * s * (kTabCount - 1);
+}
+
 void drawTabs(App& app, float right) {
   const float s = uiScale;
   float total = 0.0f;
@@ -55,13 +65,45 @@ void recordText(const char* text, ImVec2 at, ImVec2 size) {
   recordLayout(text, at, ImVec2(at.x + size.x, at.y + size.y));
 }
 
+bool compact() {
+  return ImGui::GetIO().DisplaySize.y / uiScale < kCompactHeaderBelow;
+}
+
 }  // namespace
+
+float headerHeight(float windowHeightPoints) {
+  return windowHeightPoints < kCompactHeaderBelow ? 96.0f : 208.0f;
+}
 
 void drawHeader(App& app, float left, float width) {
   const float s = uiScale;
   const ImVec2 origin = ImGui::GetWindowPos();
   // Positions from the column's left edge, which is 44 points in from the window's.
   auto at = [&](float x, float y) { return ImVec2(origin.x + left + x - 44.0f * s, origin.y + y); };
+
+  if (hasTabs(app.nav.screen())) {
+    drawTabs(app, left + width);
+  } else {
+    drawLanguagePill(app, left + width);
+  }
+
+  const char* title = "Scrapfury";
+  const char* subtitle =
+      tr("PC port — your own disc required", "Portage PC — votre propre disque requis");
+  if (compact()) {
+    // One line: the title, and the subtitle after it while the tabs leave it room.
+    const ImVec2 titleSize = measureSpaced(title, 40.0f, 1.0f);
+    glowText(at(44.0f * s, 22.0f * s), title, 40.0f, colText, 1.0f, true, 1.0f);
+    recordText(title, at(44.0f * s, 22.0f * s), titleSize);
+    const ImVec2 subtitleSize = measureSpaced(subtitle, 16.0f, 1.2f);
+    const ImVec2 subtitleAt = at(44.0f * s + titleSize.x + 18.0f * s,
+                                 22.0f * s + titleSize.y - subtitleSize.y - 6.0f * s);
+    if (subtitleAt.x + subtitleSize.x < ImGui::GetWindowPos().x + left + width - tabsWidth(app)) {
+      glowText(subtitleAt, subtitle, 16.0f, colMuted, 1.2f, false, 0.0f);
+      recordText(subtitle, subtitleAt, subtitleSize);
+    }
+    return;
+  }
 
   const char* credit = "Zav Udedaved";
   const ImVec2 creditSize = measureSpaced(credit, 24.0f, 5.0f);
@@ -72,18 +114,9 @@ void drawHeader(App& app, float left, float width) {
   glowText(makersAt, makers, 14.0f, colMuted, 1.6f, false, 0.0f);
   recordText(makers, makersAt, measureSpaced(makers, 14.0f, 1.6f));
 
-  if (hasTabs(app.nav.screen())) {
-    drawTabs(app, left + width);
-  } else {
-    drawLanguagePill(app, left + width);
-  }
-
-  const char* title = "Scrapfury";
   const ImVec2 titleSize = measureSpaced(title, 52.0f, 1.0f);
   glowText(at(44.0f * s, 100.0f * s), title, 52.0f, colText, 1.0f, true, 1.0f);
   recordText(title, at(44.0f * s, 100.0f * s), titleSize);
-  const char* subtitle =
-      tr("PC port — your own disc required", "Portage PC — votre propre disque requis");
   const ImVec2 subtitleAt = at(46.0f * s, 100.0f * s + titleSize.y + 2.0f * s);
   glowText(subtitleAt, subtitle, 19.0f, colMuted, 1.2f, false, 0.0f);
   recordText(subtitle, subtitleAt, measureSpaced(subtitle, 19.0f, 1.2f));

@@ -21,12 +21,21 @@
 #include "ui/screens/installed_version_line.h"
 #include "ui/screens/task_status.h"
 #include "ui/widgets/action_row.h"
+#include "ui/widgets/answer_view.h"
 #include "ui/widgets/gap.h"
 #include "ui/widgets/text.h"
 #include "window/window.h"
 
 namespace scf {
 namespace {
+
+// The tab's own state; the UI thread's alone.
+struct MaintenanceLocals {
+  // The update check's answer last shown, so a new one is brought into view once.
+  std::string shownAnswer;
+};
+
+MaintenanceLocals locals;
 
 bool folderExists(const std::string& path) {
   std::error_code error;
@@ -94,6 +103,15 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
 
   // start() itself refuses a second check while one runs, so a double click asks once.
   const std::string versionText = installedVersionLine(check);
+  // The answer to a check the player asked for (in the row's own line, and a failure below it)
+  // is brought into view the first time it shows.
+  const std::string answer =
+      check.manual && check.state != kUpdateChecking
+          ? std::to_string(check.state) + "\n" + check.latestVersion + "\n" + check.errorText
+          : std::string();
+  const bool fresh = !answer.empty() && answer != locals.shownAnswer;
+  if (check.state != kUpdateChecking) locals.shownAnswer = answer;
+  const float top = answerTop();
   if (actionRow(tr("Check for updates", "Vérifier les mises à jour"), versionText.c_str(),
                 check.state != kUpdateChecking, buttonWidth, contentWidth)) {
     app.updateCheck.start(app.updateCheck.updateUrl, true);
@@ -105,6 +123,7 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
     paragraph(check.errorText.c_str(), 15.0f, colMuted, 1.0f);
     ImGui::PopTextWrapPos();
   }
+  answerDrawn(top, fresh);
 }
 
 }  // namespace scf
