@@ -126,6 +126,12 @@ TEST_F(TaskControls, ADisabledControlSaysWhyWhenHoveredAndIsNotStarted) {
     if (!window->Active || (window->Flags & ImGuiWindowFlags_Tooltip) == 0) continue;
     for (const DrawnRun& text : drawnRuns(window->DrawList))
       shown = shown || text.text == why;
+    // Its panel stands out from the card's rows under it: opaque, and lighter than the card.
+    ASSERT_FALSE(window->DrawList->VtxBuffer.empty());
+    const ImU32 panel = window->DrawList->VtxBuffer[0].col;
+    EXPECT_GE(panel >> IM_COL32_A_SHIFT, 245u);
+    const unsigned blue = (panel >> IM_COL32_B_SHIFT) & 0xFF;
+    EXPECT_GE(blue, 60u) << std::hex << panel;
   }
   EXPECT_TRUE(shown) << why;
 }
