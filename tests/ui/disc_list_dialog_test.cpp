@@ -139,6 +139,41 @@ TEST_F(DiscListDialogTest, ShowsSearchingThenTheImagesNewestFirstInBothLanguages
   }
 }
 
+// The image in use is marked, and a list opened again starts at its top whatever was scrolled.
+TEST_F(DiscListDialogTest, MarksTheImageInUseAndReopensAtTheTop) {
+  for (int i = 0; i < 30; ++i)
+    plant("disc " + std::to_string(i) + ".iso", i + 2);
+  app.settings.disc = plant("in use.iso", 40);
+  app.discList.show();
+  waitForList();
+  std::vector<DrawnRun> runs = dialogRuns();
+  const DrawnRun* mark = findRun(runs, "In use");
+  ImGuiWindow* rows = nullptr;
+  for (ImGuiWindow* window : GImGui->Windows) {
+    if (window->Active && std::string(window->Name).find("##disc-rows") != std::string::npos)
+      rows = window;
+  }
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(mark, nullptr) << "the image in use is the oldest: below the fold at first";
+  ImGui::SetScrollY(rows, rows->ScrollMax.y);
+  turn();
+  turn();
+  runs = dialogRuns();
+  mark = findRun(runs, "In use");
+  const DrawnRun* name = findRun(runs, "in use.iso");
+  ASSERT_NE(mark, nullptr) << joined(runs);
+  ASSERT_NE(name, nullptr);
+  EXPECT_LT(std::abs(mark->min.y - name->min.y), 12.0f) << "the mark is on the image's row";
+  EXPECT_EQ(findRun(runs, "Utilisée"), nullptr);
+
+  app.discList.hide();
+  turn();
+  app.discList.show();
+  waitForList();
+  EXPECT_EQ(rows->Scroll.y, 0.0f) << "opened again at the top";
+  EXPECT_NE(findRun(dialogRuns(), "disc 0.iso"), nullptr) << "the newest image is in view";
+}
+
 TEST_F(DiscListDialogTest, NothingFoundSaysWhereItLookedAndOffersTheFileDialog) {
   for (const bool french : {false, true}) {
     uiFrench = french;

@@ -73,17 +73,20 @@ void rowText(ImVec2 at, float right, const std::string& text, float sizePt, std:
                                       shown.c_str() + shown.size());
 }
 
-// The rows of the images; returns the index of a picked one, or -1.
-int drawRows(const DiscSearchResult& result, float width, float height) {
+// The rows of the images, the one in use marked; returns the index of a picked one, or -1.
+int drawRows(const DiscSearchResult& result, const std::string& inUse, float width, float height) {
   const float s = uiScale;
   int picked = -1;
   ImGui::BeginChild("##disc-rows", ImVec2(width, height), ImGuiChildFlags_NavFlattened);
+  // A list opened again starts at its top, where the newest image is.
+  if (!locals.focusPlaced) ImGui::SetScrollY(0.0f);
   const float rowHeight = 58.0f * s;
   for (std::size_t i = 0; i < result.discs.size(); ++i) {
     const FoundDisc& disc = result.discs[i];
     ImGui::PushID(static_cast<int>(i));
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool pressed = ImGui::Selectable("##disc", false, ImGuiSelectableFlags_NoAutoClosePopups,
+    const bool used = !inUse.empty() && disc.path == inUse;
+    const bool pressed = ImGui::Selectable("##disc", used, ImGuiSelectableFlags_NoAutoClosePopups,
                                            ImVec2(0.0f, rowHeight));
     if (pressed) picked = static_cast<int>(i);
     traceNamedItem(disc.name, pressed);
@@ -92,8 +95,19 @@ int drawRows(const DiscSearchResult& result, float width, float height) {
       ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
       locals.focusPlaced = true;
     }
-    const float right = ImGui::GetItemRectMax().x - 12.0f * s;
-    rowText(ImVec2(at.x + 12.0f * s, at.y + 7.0f * s), right, disc.name, 19.0f, colText, false);
+    float right = ImGui::GetItemRectMax().x - 12.0f * s;
+    if (used) {
+      const char* mark = tr("In use", "Utilisée");
+      const float size = 15.0f * s;
+      const float markWidth = textFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, mark).x;
+      ImGui::GetWindowDrawList()->AddText(textFont(), size,
+                                          ImVec2(right - markWidth, at.y + 10.0f * s),
+                                          withAlpha(colGood, 1.0f), mark);
+      rowText(ImVec2(at.x + 12.0f * s, at.y + 7.0f * s), right - markWidth - 12.0f * s, disc.name,
+              19.0f, colText, false);
+    } else {
+      rowText(ImVec2(at.x + 12.0f * s, at.y + 7.0f * s), right, disc.name, 19.0f, colText, false);
+    }
     const std::string detail =
         disc.folder + "  ·  " + discSizeText(disc.size) + "  ·  " + discDateText(disc.modified);
     rowText(ImVec2(at.x + 12.0f * s, at.y + 32.0f * s), right, detail, 15.0f, colMuted, true);
@@ -191,7 +205,7 @@ void drawDiscListDialog(App& app) {
     // The list scrolls inside the dialog, which keeps clear of the window's edges.
     const float rows = static_cast<float>(list.result.discs.size()) * 62.0f * s;
     const float room = std::max(display.y - 360.0f * s, 120.0f * s);
-    picked = drawRows(list.result, inner, std::min(rows, room));
+    picked = drawRows(list.result, app.settings.disc, inner, std::min(rows, room));
     if (list.result.cutShort) {
       label(tr("The search stopped early: some folders were not looked in.",
                "La recherche s'est arrêtée tôt : certains dossiers n'ont pas été parcourus."),
