@@ -249,6 +249,24 @@ TEST_F(LayoutFit, TheMainActionIsInViewAtEveryWindowSize) {
   }
 }
 
+// The language can be changed from every screen, from the header: beside the tabs where there
+// are tabs.
+TEST_F(LayoutFit, TheLanguageSwitchIsInTheHeaderOfEveryScreen) {
+  gui = std::make_unique<HeadlessGui>(1.0f, ImVec2(1120.0f, 760.0f));
+  for (const ShownScreen& screen : kScreens) {
+    for (bool french : {false, true}) {
+      SCOPED_TRACE(std::string(screen.name) + (french ? " fr" : " en"));
+      show(screen, french);
+      const std::string label = french ? "English###lang" : "Français###lang";
+      bool found = false;
+      for (const LayoutRect& rect : layoutRecord())
+        found = found || (rect.what == label && rect.part == LayoutPart::header);
+      EXPECT_TRUE(found);
+      EXPECT_EQ(misfits(1.0f, ImVec2(1120.0f, 760.0f)), "");
+    }
+  }
+}
+
 // Whether the recorded frame shows the answer whole inside the card's visible body.
 std::string answerVisibility() {
   const CardBodyRecord& card = cardBodyRecord();

@@ -27,24 +27,37 @@ const char* tabName(Tab tab) {
   return "Maintenance";
 }
 
-void drawLanguagePill(App& app, float right) {
+const char* languagePillLabel() {
+  return uiFrench ? "English###lang" : "Français###lang";
+}
+
+// The language pill: alone at the header's right end, or ending at right beside the tabs.
+void drawLanguagePill(App& app, float right, bool besideTabs) {
   const float s = uiScale;
-  ImGui::SetCursorPos(ImVec2(right - 110.0f * s, 30.0f * s));
-  if (pill(uiFrench ? "English###lang" : "Français###lang", false, 16.0f)) {
+  const float width =
+      besideTabs ? measureSpaced(uiFrench ? "English" : "Français", 16.0f, 0.0f).x + 30.0f * s
+                 : 110.0f * s;
+  ImGui::SetCursorPos(ImVec2(right - width, 30.0f * s));
+  if (pill(languagePillLabel(), false, 16.0f)) {
     uiFrench = !uiFrench;
     app.settings.language = uiFrench ? "fr" : "en";
     storeLauncherSettings(app);
   }
 }
 
-// The width the tabs (or the language pill) take at the header's right end.
-float tabsWidth(const App& app) {
+// Where the tabs start, counted from the header's right end (drawTabs places them so).
+float tabsOnlyWidth() {
   const float s = uiScale;
-  if (!hasTabs(app.nav.screen())) return 110.0f * s;
   float total = 0.0f;
   for (const Tab tab : kTabs)
     total += measureSpaced(tabName(tab), 17.0f, 0.0f).x + 38.0f * s;
-  return total + 8.0f * s * (kTabCount - 1);
+  return total;
+}
+
+// The width the language pill and the tabs take at the header's right end.
+float tabsWidth(const App& app) {
+  const float s = uiScale;
+  return 110.0f * s + (hasTabs(app.nav.screen()) ? tabsOnlyWidth() + 16.0f * s : 0.0f);
 }
 
 void drawTabs(App& app, float right) {
@@ -81,10 +94,12 @@ void drawHeader(App& app, float left, float width) {
   // Positions from the column's left edge, which is 44 points in from the window's.
   auto at = [&](float x, float y) { return ImVec2(origin.x + left + x - 44.0f * s, origin.y + y); };
 
+  // The language can be changed from every screen: beside the tabs where there are tabs.
   if (hasTabs(app.nav.screen())) {
     drawTabs(app, left + width);
+    drawLanguagePill(app, left + width - tabsOnlyWidth() - 4.0f * s, true);
   } else {
-    drawLanguagePill(app, left + width);
+    drawLanguagePill(app, left + width, false);
   }
 
   const char* title = "Scrapfury";
