@@ -9,7 +9,7 @@
 namespace scf {
 
 std::string windowTitle(const App& app) {
-  const std::string name = "SCF Launcher";
+  std::string name = "SCF Launcher";
   if (!app.build.running()) return name;
   const int percent =
       static_cast<int>(std::floor(std::clamp(app.progress.fraction(), 0.0, 1.0) * 100.0));
