@@ -143,7 +143,10 @@ TEST_F(DiscListDialogTest, ShowsSearchingThenTheImagesNewestFirstInBothLanguages
 TEST_F(DiscListDialogTest, MarksTheImageInUseAndReopensAtTheTop) {
   for (int i = 0; i < 30; ++i)
     plant("disc " + std::to_string(i) + ".iso", i + 2);
-  app.settings.disc = plant("in use.iso", 40);
+  // Spelled with a doubled separator: the same file however its path is written.
+  std::string inUse = plant("in use.iso", 40);
+  inUse.insert(inUse.rfind('/'), "/");
+  app.settings.disc = inUse;
   app.discList.show();
   waitForList();
   std::vector<DrawnRun> runs = dialogRuns();

@@ -8,6 +8,7 @@
 #include "app/disc_actions.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "platform/utf8_path.h"
 #include "prepare/disc_check.h"
 #include "prepare/disc_list.h"
 #include "release/tr.h"
@@ -85,7 +86,8 @@ int drawRows(const DiscSearchResult& result, const std::string& inUse, float wid
     const FoundDisc& disc = result.discs[i];
     ImGui::PushID(static_cast<int>(i));
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool used = !inUse.empty() && disc.path == inUse;
+    // The same file however its path is spelled (Windows takes either slash).
+    const bool used = !inUse.empty() && utf8Path(disc.path) == utf8Path(inUse);
     const bool pressed = ImGui::Selectable("##disc", used, ImGuiSelectableFlags_NoAutoClosePopups,
                                            ImVec2(0.0f, rowHeight));
     if (pressed) picked = static_cast<int>(i);
