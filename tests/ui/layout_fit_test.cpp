@@ -211,20 +211,21 @@ TEST_F(LayoutFit, EveryScreenFitsAtEverySizeInBothLanguages) {
 const Size kWindowSizes[] = {{940, 620},  {980, 700},  {1080, 680}, {1120, 720},
                              {1120, 760}, {1280, 800}, {1920, 1080}};
 
-// Whether the recorded frame shows the page's main action whole inside the card's visible body.
-std::string mainActionVisibility() {
+// Whether the recorded frame shows the rectangle recorded as what (the main action, an answer)
+// whole inside the card's visible body; empty when it does, else why not.
+std::string visibleInCard(const char* what) {
   const CardBodyRecord& card = cardBodyRecord();
   for (const LayoutRect& rect : layoutRecord()) {
-    if (rect.what != kMainActionRecord) continue;
+    if (rect.what != what) continue;
     const bool inside = rect.min.y >= card.clipMin.y - 0.5f &&
                         rect.max.y <= card.clipMax.y + 0.5f &&
                         rect.min.x >= card.clipMin.x - 0.5f && rect.max.x <= card.clipMax.x + 0.5f;
     if (inside) return "";
-    return "the main action (" + std::to_string(rect.min.y) + "-" + std::to_string(rect.max.y) +
-           ") is outside the card's view (" + std::to_string(card.clipMin.y) + "-" +
-           std::to_string(card.clipMax.y) + ")";
+    return std::string(what) + " (" + std::to_string(rect.min.y) + "-" +
+           std::to_string(rect.max.y) + ") is outside the card's view (" +
+           std::to_string(card.clipMin.y) + "-" + std::to_string(card.clipMax.y) + ")";
   }
-  return "no main action was drawn";
+  return std::string("nothing was recorded as ") + what;
 }
 
 // Every page's main action is in view without scrolling, at every window size down to the
@@ -242,7 +243,7 @@ TEST_F(LayoutFit, TheMainActionIsInViewAtEveryWindowSize) {
         SCOPED_TRACE(name + (french ? " fr " : " en ") + std::to_string(int(size.width)) + "x" +
                      std::to_string(int(size.height)));
         show(screen, french);
-        EXPECT_EQ(mainActionVisibility(), "");
+        EXPECT_EQ(visibleInCard(kMainActionRecord), "");
         EXPECT_EQ(misfits(1.0f, ImVec2(size.width, size.height)), "");
       }
     }
@@ -265,19 +266,6 @@ TEST_F(LayoutFit, TheLanguageSwitchIsInTheHeaderOfEveryScreen) {
       EXPECT_EQ(misfits(1.0f, ImVec2(1120.0f, 760.0f)), "");
     }
   }
-}
-
-// Whether the recorded frame shows the answer whole inside the card's visible body.
-std::string answerVisibility() {
-  const CardBodyRecord& card = cardBodyRecord();
-  for (const LayoutRect& rect : layoutRecord()) {
-    if (rect.what != kAnswerRecord) continue;
-    if (rect.min.y >= card.clipMin.y - 0.5f && rect.max.y <= card.clipMax.y + 0.5f) return "";
-    return "the answer (" + std::to_string(rect.min.y) + "-" + std::to_string(rect.max.y) +
-           ") is outside the card's view (" + std::to_string(card.clipMin.y) + "-" +
-           std::to_string(card.clipMax.y) + ")";
-  }
-  return "no answer was drawn";
 }
 
 // What the player just caused is in view without scrolling: a refused disc's sentence wherever
@@ -322,7 +310,7 @@ TEST_F(LayoutFit, TheAnswerToWhatThePlayerDidComesIntoView) {
         draw();
         draw();
         record();
-        EXPECT_EQ(answerVisibility(), "");
+        EXPECT_EQ(visibleInCard(kAnswerRecord), "");
         EXPECT_EQ(misfits(1.0f, ImVec2(size.width, size.height)), "");
       }
     }

@@ -40,15 +40,22 @@ void dialogFrame() {
   ImGui::End();
 }
 
-TEST(ShellFailureDialog, SaysTheOpenFailedShowsThePathAndCloses) {
-  testing::TempFolder folder;
-  testing::EnvGuard env{{"PATH"}};
+// An xdg-open in folder/bin, first on the PATH, that fails as it does for a target it cannot open.
+void failingOpener(const testing::TempFolder& folder, testing::EnvGuard& env) {
 #ifndef _WIN32
-  // An xdg-open that answers as it does for a file that does not exist.
   testing::writeFile(folder / "bin/xdg-open", "#!/bin/sh\nexit 2\n");
   ::chmod((folder / "bin/xdg-open").c_str(), 0755);
   env.set("PATH", folder / "bin");
+#else
+  (void)folder;
+  (void)env;
 #endif
+}
+
+TEST(ShellFailureDialog, SaysTheOpenFailedShowsThePathAndCloses) {
+  testing::TempFolder folder;
+  testing::EnvGuard env{{"PATH"}};
+  failingOpener(folder, env);
   const std::string target = folder / "absent é.txt";
   openInShell(target);
   ASSERT_TRUE(shellOpensSettled(30000));
@@ -88,13 +95,10 @@ TEST(ShellFailureDialog, SaysTheOpenFailedShowsThePathAndCloses) {
 TEST(ShellFailureDialog, AWebAddressIsCopiedAsAnAddress) {
   testing::TempFolder folder;
   testing::EnvGuard env{{"PATH"}};
-#ifndef _WIN32
-  testing::writeFile(folder / "bin/xdg-open", "#!/bin/sh\nexit 3\n");
-  ::chmod((folder / "bin/xdg-open").c_str(), 0755);
-  env.set("PATH", folder / "bin");
-#else
+#ifdef _WIN32
   GTEST_SKIP() << "the stand-in xdg-open is a shell script";
 #endif
+  failingOpener(folder, env);
   openInShell("https://portlog.example/scrapfury");
   ASSERT_TRUE(shellOpensSettled(30000));
   uiFrench = false;

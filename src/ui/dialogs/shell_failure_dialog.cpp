@@ -10,6 +10,7 @@
 #include "ui/nav_keys.h"
 #include "ui/palette.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/copy_button.h"
 #include "ui/widgets/text.h"
 #include "window/window.h"
 
@@ -60,18 +61,12 @@ void drawShellFailureDialog() {
   ImGui::PopTextWrapPos();
   ImGui::Dummy(ImVec2(0.0f, 8.0f * s));
   // The path or address can still be opened by hand: it is one click away from the clipboard.
-  // One identity for every label, so the focus stays on the button as its text changes.
-  const bool copied = ImGui::GetTime() - locals.copiedAt < 2.0;
   const char* copyLabel = isWebAddress(locals.shown->target)
                               ? tr("Copy the address###shell-copy", "Copier l'adresse###shell-copy")
                               : tr("Copy the path###shell-copy", "Copier le chemin###shell-copy");
-  const char* copiedLabel = tr("Copied###shell-copy", "Copié###shell-copy");
-  const ImVec2 copySize(std::max(buttonWidth(copyLabel, ButtonStyle::secondary, 18.0f),
-                                 buttonWidth(copiedLabel, ButtonStyle::secondary, 18.0f)),
-                        44.0f * s);
-  if (button(copied ? copiedLabel : copyLabel, copySize, ButtonStyle::secondary, true, 18.0f)) {
+  if (copyButton(copyLabel, tr("Copied###shell-copy", "Copié###shell-copy"), 44.0f * s, 18.0f,
+                 ImGui::GetTime(), locals.copiedAt)) {
     ImGui::SetClipboardText(locals.shown->target.c_str());
-    locals.copiedAt = ImGui::GetTime();
   }
   ImGui::SameLine(0.0f, 12.0f * s);
   const bool close = button(tr("Close##shell-failure", "Fermer##shell-failure"),

@@ -1,6 +1,5 @@
 #include "ui/screens/game_failure_card.h"
 
-#include <algorithm>
 #include <string>
 
 #include "app/app.h"
@@ -10,6 +9,7 @@
 #include "release/tr.h"
 #include "ui/palette.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/copy_button.h"
 #include "ui/widgets/gap.h"
 #include "ui/widgets/notice_box.h"
 #include "ui/widgets/text.h"
@@ -54,17 +54,10 @@ void drawGameFailureCard(App& app, float contentWidth) {
     openInShell(app.layout.userLogsDir);
   }
   ImGui::SameLine(0.0f, 12.0f * s);
-  // One identity for both labels, so keyboard focus stays on the button as its text changes.
-  const bool copied = app.animTime - locals.copiedAt < 2.0;
-  const char* copiedLabel = tr("Copied###copy-game-details", "Copié###copy-game-details");
-  const char* copyLabel =
-      tr("Copy details###copy-game-details", "Copier les détails###copy-game-details");
-  const ImVec2 copySize(std::max(buttonWidth(copiedLabel, ButtonStyle::secondary),
-                                 buttonWidth(copyLabel, ButtonStyle::secondary)),
-                        48.0f * s);
-  if (button(copied ? copiedLabel : copyLabel, copySize, ButtonStyle::secondary, true, 20.0f)) {
+  if (copyButton(tr("Copy details###copy-game-details", "Copier les détails###copy-game-details"),
+                 tr("Copied###copy-game-details", "Copié###copy-game-details"), 48.0f * s, 20.0f,
+                 app.animTime, locals.copiedAt)) {
     ImGui::SetClipboardText(gameDetails(app.layout, app.game, app.identity).c_str());
-    locals.copiedAt = app.animTime;
   }
 }
 

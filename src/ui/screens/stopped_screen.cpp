@@ -1,6 +1,5 @@
 #include "ui/screens/stopped_screen.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "app/app.h"
@@ -18,6 +17,7 @@
 #include "ui/screens/choose_error.h"
 #include "ui/screens/disc_verdict.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/copy_button.h"
 #include "ui/widgets/gap.h"
 #include "ui/widgets/notice_box.h"
 #include "ui/widgets/task_control.h"
@@ -78,19 +78,11 @@ void drawStoppedScreen(App& app, float contentWidth) {
     openInShell(stoppedLogTarget(app));
   }
   ImGui::SameLine(0.0f, 12.0f * s);
-  // One identity for both labels, so keyboard focus stays on the button as its text changes.
-  const bool copied = app.animTime - locals.copiedAt < 2.0;
-  const char* copiedLabel = tr("Copied###copy-details", "Copié###copy-details");
-  const char* copyDetailsLabel =
-      tr("Copy details###copy-details", "Copier les détails###copy-details");
-  const ImVec2 copySize(std::max(buttonWidth(copiedLabel, ButtonStyle::secondary),
-                                 buttonWidth(copyDetailsLabel, ButtonStyle::secondary)),
-                        size.y);
-  if (button(copied ? copiedLabel : copyDetailsLabel, copySize, ButtonStyle::secondary, true,
-             20.0f)) {
+  if (copyButton(tr("Copy details###copy-details", "Copier les détails###copy-details"),
+                 tr("Copied###copy-details", "Copié###copy-details"), size.y, 20.0f, app.animTime,
+                 locals.copiedAt)) {
     ImGui::SetClipboardText(
         buildDetails(app.layout, app.progress, app.identity, app.settings.disc).c_str());
-    locals.copiedAt = app.animTime;
   }
   ImGui::SameLine(0.0f, 12.0f * s);
   if (taskButton(app, TaskKind::discCheck, tr("Change disc image", "Changer d'image disque"), size,
