@@ -1,5 +1,6 @@
 // Download throughput of HttpClient::download against `curl -o` of the same URL from the local
-// release host, and the launcher's peak memory, which must not grow with the file's size.
+// release host, the launcher's peak memory, which must not grow with the file's size, and the
+// whole cost of a download cut at its half and resumed (both requests) against a whole one.
 //
 //   build/bench/bench_http_download [MiB]   (default 512)
 #include <sys/resource.h>
@@ -106,6 +107,37 @@ int main(int argc, char** argv) {
     }
     curls.push_back(seconds() - start);
   }
+  // Cut at its half, then resumed from the part: the time of both requests together.
+  std::vector<double> resumed;
+  for (int run = 0; run < 5; ++run) {
+    std::atomic<bool> stop{false};
+    std::atomic<std::uint64_t> received{0};
+    std::atomic<std::uint64_t> total{0};
+    const std::uint64_t half = static_cast<std::uint64_t>(mib) << 19;
+    std::string validator;
+    scf::HttpResumable first;
+    first.onHead = [&validator](const scf::HttpAnswerHead& head, std::uint64_t, std::string&) {
+      validator = head.validator();
+      return true;
+    };
+    first.check = [half](std::uint64_t got, std::uint64_t, std::string& why) {
+      why = "cut";
+      return got <= half;
+    };
+    const double start = seconds();
+    scf::HttpClient::downloadResumable(url, scf::httpUserAgent(), target, 1ULL << 40, stop,
+                                       received, total, first);
+    scf::HttpResumable rest;
+    rest.from = {received.load(), validator};
+    const scf::HttpDownloadResult result = scf::HttpClient::downloadResumable(
+        url, scf::httpUserAgent(), target, 1ULL << 40, stop, received, total, rest);
+    resumed.push_back(seconds() - start);
+    if (!result.ok || result.restarted ||
+        std::filesystem::file_size(target) != static_cast<std::uintmax_t>(mib) << 20) {
+      std::fprintf(stderr, "the resumed download failed: %s\n", result.error.c_str());
+      return 1;
+    }
+  }
   const double megabytes = static_cast<double>(mib) * 1.048576;
   const double oursRate = megabytes / median(ours);
   const double curlRate = megabytes / median(curls);
@@ -114,6 +146,8 @@ int main(int argc, char** argv) {
   std::printf("curl -o                   %.0f MB/s (median of 5)\n", curlRate);
   std::printf("ratio                     %.2fx curl's rate (target >= 0.90)\n",
               oursRate / curlRate);
+  std::printf("cut at half and resumed    %.2fx a whole download's time (both requests)\n",
+              median(resumed) / median(ours));
   std::printf("peak memory               %ld KiB before, %ld KiB after (growth %ld KiB)\n",
               memoryBefore, peakKiB(), peakKiB() - memoryBefore);
   std::error_code ignored;

@@ -9,14 +9,21 @@ lengths, redirects and redirect loops), and releases whose signature is missing 
 the download path does, except the signature <archive>.minisig, missing (404) under the first and
 with one byte of its signature changed under the second; either is a download prefix of its own.
 
+Downloads answer ranged requests as a real host does (an ETag and a Last-Modified date, "Range"
+honoured with "If-Range"), unless --no-ranges. --drop-at 30,60,90 cuts the connection once as an
+archive's bytes pass each of those percentages, as a train's network does; /test/stats answers
+the bytes sent of each file so far and the requests made, as JSON.
+
 It prints "PORT <number>" on its first line of output once it listens, then serves until it
 is ended. Release files are served from --root/<tag>/<file name>.
 """
 
 import argparse
 import base64
+import email.utils
 import json
 import os
+import socket
 import socketserver
 import sys
 import threading
@@ -146,6 +153,46 @@ class Handler(BaseHTTPRequestHandler):
                 for name in sorted(os.listdir(folder))
                 if os.path.isfile(os.path.join(folder, name))]
 
+    def validators(self, file_path):
+        """The ETag and Last-Modified date of a release file: they change when it does."""
+        info = os.stat(file_path)
+        etag = '"%x-%x-%x"' % (info.st_size, info.st_mtime_ns, info.st_ino)
+        return etag, email.utils.formatdate(info.st_mtime, usegmt=True)
+
+    def requested_range(self, size, etag, modified, honour=None):
+        """The first byte asked for by a "Range: bytes=N-" the host honours, else None (the
+        whole file). -1: a range that starts past the end."""
+        asked = self.headers.get("Range", "")
+        honour = not self.server.no_ranges if honour is None else honour
+        if not honour or not asked.startswith("bytes=") or not asked.endswith("-"):
+            return None
+        condition = self.headers.get("If-Range")
+        if condition is not None and condition not in (etag, modified):
+            return None  # the file changed since the part the client has
+        first = asked[len("bytes="):-1]
+        if not first.isdigit():
+            return None
+        return int(first) if int(first) < size else -1
+
+    def count(self, name, sent, status):
+        with self.server.lock:
+            self.server.sent[name] = self.server.sent.get(name, 0) + sent
+            self.server.requests.append({"file": name, "range": self.headers.get("Range"),
+                                         "status": status, "sent": sent})
+
+    def drop_point(self, name, first, size):
+        """Where this answer is cut: the next drop percentage not used yet that its bytes pass;
+        None when it runs to the end."""
+        if not name.endswith(".zip"):
+            return None
+        with self.server.lock:
+            for percent in self.server.drop_at:
+                point = size * percent // 100
+                if (name, percent) not in self.server.dropped and first < point < size:
+                    self.server.dropped.add((name, percent))
+                    return point
+        return None
+
     def download(self, rest, signature=None):
         """Serves root/<tag>/<file>; signature ("missing" or "tampered") changes .minisig files."""
         parts = rest.split("/")
@@ -161,26 +208,98 @@ class Handler(BaseHTTPRequestHandler):
             with open(file_path, "rb") as source:
                 return self.send_body(200, tampered_signature(source.read(1 << 16)))
         size = os.path.getsize(file_path)
-        self.send_response(200)
+        etag, modified = self.validators(file_path)
+        first = self.requested_range(size, etag, modified)
+        if first == -1:
+            self.send_response(416)
+            self.send_header("Content-Range", "bytes */%d" % size)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return self.count(parts[1], 0, 416)
+        status = 200 if first is None else 206
+        first = first or 0
+        self.send_response(status)
         self.send_header("Content-Type", "application/octet-stream")
-        self.send_header("Content-Length", str(size))
+        self.send_header("Content-Length", str(size - first))
+        if not self.server.no_ranges:
+            self.send_header("Accept-Ranges", "bytes")
+            self.send_header("ETag", etag)
+            self.send_header("Last-Modified", modified)
+        if status == 206:
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (first, size - 1, size))
         self.end_headers()
+        drop = self.drop_point(parts[1], first, size)
+        end = drop if drop is not None else size
         throttle = self.server.throttle
-        with open(file_path, "rb") as source:
-            while True:
-                chunk = source.read(min(1 << 20, throttle) if throttle else 1 << 20)
-                if not chunk:
-                    break
-                self.wfile.write(chunk)
-                if throttle:  # about throttle bytes per second
-                    self.wfile.flush()
-                    time.sleep(1.0)
+        sent = 0
+        try:
+            with open(file_path, "rb") as source:
+                source.seek(first)
+                while first + sent < end:
+                    step = min(1 << 20, throttle) if throttle else 1 << 20
+                    chunk = source.read(min(step, end - first - sent))
+                    if not chunk:
+                        break
+                    self.wfile.write(chunk)
+                    sent += len(chunk)
+                    if throttle:  # about throttle bytes per second
+                        self.wfile.flush()
+                        time.sleep(1.0)
+        finally:
+            self.count(parts[1], sent, status)
+        if drop is not None:
+            # The network goes: the answer ends short of its length, without a word.
+            self.wfile.flush()
+            self.close_connection = True
+            try:
+                self.connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def ranged(self, size, query, honour):
+        """/test/ranged/<size>[?v=<version>][&cut=<bytes>]: size known bytes of one version
+        (each version its own bytes and ETag), honouring "Range" with "If-Range" (unranged: never),
+        and cut short after that many bytes of this answer when cut is given."""
+        params = dict(p.split("=", 1) for p in query.split("&") if "=" in p)
+        version = int(params.get("v", "1")) if params.get("v", "1").isdigit() else 1
+        data = bytes((i * 7 + version * 13) % 251 for i in range(size))
+        etag = '"ranged-%d-%d"' % (size, version)
+        first = self.requested_range(size, etag, None, honour)
+        if first == -1:
+            self.send_response(416)
+            self.send_header("Content-Range", "bytes */%d" % size)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return None
+        status = 200 if first is None else 206
+        first = first or 0
+        self.send_response(status)
+        self.send_header("Content-Length", str(size - first))
+        if honour:
+            self.send_header("ETag", etag)
+        if status == 206:
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (first, size - 1, size))
+        self.end_headers()
+        cut = params.get("cut", "")
+        end = min(size, first + int(cut)) if cut.isdigit() else size
+        self.wfile.write(data[first:end])
+        if end < size:
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+        return None
 
     def test_case(self, case, query):
         name, _, arg = case.partition("/")
         number = int(arg) if arg.isdigit() else 0
         if name in SIGNATURE_CASES:
             return self.download(arg, SIGNATURE_CASES[name])
+        if name in ("ranged", "unranged"):
+            return self.ranged(number, query, honour=name == "ranged")
+        if name == "stats":
+            with self.server.lock:
+                body = json.dumps({"sent": self.server.sent, "requests": self.server.requests})
+            return self.send_body(200, body.encode(), "application/json")
         if name == "status":
             return self.send_body(number, b"status %d" % number, "text/plain")
         if name == "bytes":  # number bytes with a length
@@ -251,6 +370,10 @@ def main(argv=None):
                         help="offer the latest release to the first query only, then 404")
     parser.add_argument("--throttle", type=int, default=0,
                         help="send downloads at about this many bytes per second")
+    parser.add_argument("--no-ranges", action="store_true",
+                        help="answer every download whole, as a host without ranges does")
+    parser.add_argument("--drop-at", default="",
+                        help="percentages (30,60,90) at which an archive's answer is cut once")
     parser.add_argument("--port", type=int, default=0, help="0: any free port")
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args(argv)
@@ -266,6 +389,11 @@ def main(argv=None):
     server.verbose = args.verbose
     server.throttle = max(0, args.throttle)
     server.latest_once = args.latest_once
+    server.no_ranges = args.no_ranges
+    server.drop_at = sorted(int(p) for p in args.drop_at.split(",") if p.strip())
+    server.dropped = set()
+    server.sent = {}
+    server.requests = []
     server.latest_answers = 0
     server.lock = threading.Lock()
     print("PORT %d" % server.server_address[1], flush=True)

@@ -1,5 +1,6 @@
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +13,9 @@
 #include <string_view>
 
 #include "platform/build_info.h"
+#include "platform/env.h"
 #include "platform/http_client.h"
+#include "platform/http_proxy.h"
 #include "platform/http_redirect.h"
 #include "platform/http_test_authority.h"
 #include "platform/last_error.h"
@@ -73,7 +76,7 @@ curl_slist* headerList(const std::string& lines) {
 }
 
 // Called once, before the first chunk of the final response's body.
-using ResponseHook = std::function<void(std::uint32_t status, std::uint64_t contentLength)>;
+using ResponseHook = std::function<void(const HttpAnswerHead& head)>;
 
 struct Transfer {
   CURL* curl = nullptr;
@@ -87,7 +90,42 @@ struct Transfer {
   std::string sinkError;
   bool sinkStopped = false;
   std::string location;  // the last response's Location, as the server wrote it
+  std::string etag;      // the last response's validators and range, as the server wrote them
+  std::string lastModified;
+  std::string contentRange;
 };
+
+// A header's value without the spaces around it and the line's end.
+std::string headerValue(std::string_view line, std::size_t nameSize) {
+  std::string_view value = line.substr(nameSize);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+    value.remove_prefix(1);
+  while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' ||
+                            value.back() == '\t'))
+    value.remove_suffix(1);
+  return std::string(value);
+}
+
+// The failures of the network rather than of the server's will: worth trying again.
+bool transientCode(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_PROXY:
+      return true;
+    default:
+      return false;
+  }
+}
 
 std::uint32_t responseStatus(CURL* curl) {
   long status = 0;
@@ -117,14 +155,17 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     transfer->lengthSeen = false;  // a new response: a redirect's length does not count
     transfer->length = 0;
     transfer->location.clear();
+    transfer->etag.clear();
+    transfer->lastModified.clear();
+    transfer->contentRange.clear();
   } else if (startsWith(locationKey)) {
-    std::string_view value = line.substr(locationKey.size());
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-      value.remove_prefix(1);
-    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' ||
-                              value.back() == '\t'))
-      value.remove_suffix(1);
-    transfer->location.assign(value.data(), value.size());
+    transfer->location = headerValue(line, locationKey.size());
+  } else if (startsWith("etag:")) {
+    transfer->etag = headerValue(line, 5);
+  } else if (startsWith("last-modified:")) {
+    transfer->lastModified = headerValue(line, 14);
+  } else if (startsWith("content-range:")) {
+    transfer->contentRange = headerValue(line, 14);
   } else if (startsWith(key)) {
     std::uint64_t value = 0;
     bool digits = false;
@@ -159,9 +200,13 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
   if (transfer->firstChunk) {
     transfer->firstChunk = false;
     if (transfer->onResponse && *transfer->onResponse) {
-      (*transfer->onResponse)(
-          responseStatus(transfer->curl),
-          transfer->lengthSeen ? transfer->length : announcedLength(transfer->curl));
+      HttpAnswerHead head;
+      head.status = responseStatus(transfer->curl);
+      head.length = transfer->lengthSeen ? transfer->length : announcedLength(transfer->curl);
+      head.etag = transfer->etag;
+      head.lastModified = transfer->lastModified;
+      head.contentRange = transfer->contentRange;
+      (*transfer->onResponse)(head);
     }
   }
   if (!(*transfer->sink)(data, bytes, transfer->sinkError)) {
@@ -215,6 +260,9 @@ HttpResult perform(const std::string& url, const std::string& userAgent,
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+  // The system's proxy, chosen here rather than by curl so that a failure can name it.
+  const std::string proxy = proxyForUrl(url, [](const char* name) { return getEnv(name); });
+  curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
   const std::string authority = httpTestAuthority();
   if (!authority.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, authority.c_str());
   if (stop) {
@@ -227,8 +275,22 @@ HttpResult perform(const std::string& url, const std::string& userAgent,
   result.status = responseStatus(c);
   result.contentLength = transfer.lengthSeen ? transfer.length : announcedLength(c);
 
+  long proxyAnswer = 0;
+  curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &proxyAnswer);
   if (transfer.sinkStopped) {
     result.error = transfer.sinkError;
+  } else if (!proxy.empty() && proxyAnswer >= 300) {
+    result.error = "the proxy " + proxyShownName(proxy) + " refused the connection (HTTP " +
+                   std::to_string(proxyAnswer) + ")";
+  } else if (!proxy.empty() && result.status == 407) {
+    result.error = "the proxy " + proxyShownName(proxy) + " asks for a sign-in (HTTP 407)";
+  } else if (!proxy.empty() &&
+             (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_PROXY ||
+              code == CURLE_PROXY) &&
+             proxyAnswer == 0 && result.status == 0) {
+    result.error = "the proxy " + proxyShownName(proxy) + " could not be reached (" +
+                   curl_easy_strerror(code) + ")";
+    result.transient = true;
   } else if (code == CURLE_UNSUPPORTED_PROTOCOL && !transfer.location.empty() &&
              !redirectAllowed(url, transfer.location)) {
     result.error = refusedRedirectText(transfer.location);
@@ -238,6 +300,7 @@ HttpResult perform(const std::string& url, const std::string& userAgent,
                                      result.error.back() == '.')) {
       result.error.pop_back();
     }
+    result.transient = transientCode(code);
   } else {
     result.ok = true;
   }
@@ -252,70 +315,145 @@ HttpResult HttpClient::get(const std::string& url, const std::string& userAgent,
   return perform(url, userAgent, extraHeaders, receiveTimeoutMs, sink, {}, nullptr);
 }
 
-HttpDownloadResult HttpClient::download(const std::string& url, const std::string& userAgent,
-                                        const std::string& path, std::uint64_t limit,
-                                        const std::atomic<bool>& stop,
-                                        std::atomic<std::uint64_t>& received,
-                                        std::atomic<std::uint64_t>& total,
-                                        const HttpDownloadCheck& check) {
-  HttpDownloadResult result;
-  received.store(0);
-  total.store(0);
-  // A fresh file: a link planted at the path is replaced, never followed.
+namespace {
+
+// Appends all of data to the file; false with the reason when the file takes no more.
+bool writeAll(int fd, const char* data, std::size_t size, std::string& error) {
+  for (std::size_t written = 0; written < size;) {
+    const ssize_t n = ::write(fd, data + written, size - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? lastErrorText() : std::string("the file could not be written");
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Opens the file a download writes: a fresh one, or the partial file to resume when it is a
+// plain file of exactly the bytes to resume from (else from.offset becomes 0 and it starts
+// again). A link planted at the path is replaced, never followed.
+int openTarget(const std::string& path, HttpResume& from) {
+  if (from.offset != 0) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uint64_t>(info.st_size) == from.offset &&
+        ::lseek(fd, 0, SEEK_END) == static_cast<off_t>(from.offset)) {
+      return fd;
+    }
+    if (fd >= 0) ::close(fd);
+    from = HttpResume{};
+  }
   ::unlink(path.c_str());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+HttpDownloadResult fileDownload(const std::string& url, const std::string& userAgent,
+                                const std::string& path, std::uint64_t limit,
+                                const std::atomic<bool>& stop, std::atomic<std::uint64_t>& received,
+                                std::atomic<std::uint64_t>& total, const HttpResumable& how,
+                                bool keepFile) {
+  HttpDownloadResult result;
+  HttpResume from = how.from;
+  if (resumeHeaders(from).empty()) from = HttpResume{};
+  const int fd = openTarget(path, from);
+  received.store(from.offset);
+  total.store(0);
   if (fd < 0) {
     result.error = lastErrorText();
     return result;
   }
 
-  std::uint32_t status = 0;
-  const ResponseHook onResponse = [&status, &total](std::uint32_t code, std::uint64_t length) {
-    status = code;
-    total.store(length);
-  };
+  HttpAnswerHead head;
+  ResumeAnswer answer = ResumeAnswer::error;
+  const ResponseHook onResponse = [&head](const HttpAnswerHead& got) { head = got; };
+  bool judged = false;
   const HttpSink sink = [&](const char* data, std::size_t size, std::string& error) {
-    if (status != 200) return false;  // an error page never reaches the file
-    if (total.load() > limit) {       // announced too large: not worth a byte
-      error = "download too large";
-      return false;
+    if (!judged) {
+      judged = true;
+      std::uint64_t whole = 0;
+      answer = judgeResumeAnswer(head, from, whole);
+      if (answer != ResumeAnswer::append && answer != ResumeAnswer::restart) return false;
+      if (answer == ResumeAnswer::restart && from.offset != 0) {
+        // The whole body comes: what the file held is of another version, or the server
+        // ignores ranges.
+        if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+          error = lastErrorText();
+          return false;
+        }
+        result.restarted = true;
+        received.store(0);
+      }
+      total.store(whole);
+      if (whole > limit) {  // announced too large: not worth a byte
+        error = "download too large";
+        return false;
+      }
+      if (how.onHead && !how.onHead(head, whole, error)) return false;
     }
     if (stop.load()) {
       error = "stopped";
       return false;
     }
-    if (check && !check(received.load() + size, total.load(), error)) return false;
-    for (std::size_t written = 0; written < size;) {
-      const ssize_t n = ::write(fd, data + written, size - written);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error = n < 0 ? lastErrorText() : std::string("the file could not be written");
-        return false;
-      }
-      written += static_cast<std::size_t>(n);
-    }
+    if (how.check && !how.check(received.load() + size, total.load(), error)) return false;
+    if (!writeAll(fd, data, size, error)) return false;
     if (received.fetch_add(size) + size > limit) {
       error = "download too large";
       return false;
     }
     return true;
   };
-  HttpResult got = perform(url, userAgent, "Accept: application/octet-stream\r\n",
-                           kDownloadReceiveTimeoutMs, sink, onResponse, &stop);
+  HttpResult got =
+      perform(url, userAgent, "Accept: application/octet-stream\r\n" + resumeHeaders(from),
+              kDownloadReceiveTimeoutMs, sink, onResponse, &stop);
   if (::close(fd) != 0 && got.ok) {
     got.ok = false;
     got.error = lastErrorText();
   }
-  if (got.ok && got.status == 200) {
+  if (got.ok && !judged && got.status == 200) {
+    // An empty whole body never reaches the sink.
+    if (from.offset != 0) {
+      result.restarted = true;
+      received.store(0);
+      if (::truncate(path.c_str(), 0) != 0) got.ok = false;
+    }
+    answer = ResumeAnswer::restart;
+  }
+  if (got.ok && (answer == ResumeAnswer::append || answer == ResumeAnswer::restart)) {
     result.ok = true;
     return result;
   }
+  result.resumeRefused = answer == ResumeAnswer::refused || (from.offset != 0 && got.status == 416);
+  result.transient = got.transient || transientStatus(got.status);
   result.error = got.error;
   if (result.error.empty()) {
-    result.error = got.status == 200 ? "download failed" : "HTTP " + std::to_string(got.status);
+    result.error = got.status == 200 || got.status == 206 ? "download failed"
+                                                          : "HTTP " + std::to_string(got.status);
   }
-  ::unlink(path.c_str());
+  if (!keepFile) ::unlink(path.c_str());
   return result;
+}
+
+}  // namespace
+
+HttpDownloadResult HttpClient::download(const std::string& url, const std::string& userAgent,
+                                        const std::string& path, std::uint64_t limit,
+                                        const std::atomic<bool>& stop,
+                                        std::atomic<std::uint64_t>& received,
+                                        std::atomic<std::uint64_t>& total,
+                                        const HttpDownloadCheck& check) {
+  HttpResumable how;
+  how.check = check;
+  return fileDownload(url, userAgent, path, limit, stop, received, total, how, false);
+}
+
+HttpDownloadResult HttpClient::downloadResumable(
+    const std::string& url, const std::string& userAgent, const std::string& path,
+    std::uint64_t limit, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& received,
+    std::atomic<std::uint64_t>& total, const HttpResumable& how) {
+  return fileDownload(url, userAgent, path, limit, stop, received, total, how, true);
 }
 
 std::string httpUserAgent() {

@@ -56,6 +56,14 @@ std::string networkErrorText(DWORD code) {
   return errorText(static_cast<int>(code));
 }
 
+// The failures of the network rather than of the server's will: worth trying again.
+bool transientNetworkCode(DWORD code) {
+  return code == ERROR_WINHTTP_TIMEOUT || code == WSAETIMEDOUT ||
+         code == ERROR_WINHTTP_NAME_NOT_RESOLVED || code == ERROR_WINHTTP_CANNOT_CONNECT ||
+         code == WSAECONNREFUSED || code == ERROR_WINHTTP_CONNECTION_ERROR ||
+         code == WSAECONNRESET || code == ERROR_WINHTTP_SECURE_FAILURE;
+}
+
 std::string lastNetworkErrorText() {
   return networkErrorText(GetLastError());
 }
@@ -190,8 +198,65 @@ bool location(HINTERNET request, std::wstring& text) {
   return !text.empty();
 }
 
+// A header of the answer as UTF-8, empty when absent.
+std::string headerText(HINTERNET request, DWORD which) {
+  DWORD bytes = 0;
+  WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                      &bytes, WINHTTP_NO_HEADER_INDEX);
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || bytes == 0 || bytes > 65536) return {};
+  std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 1);
+  if (!WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, buffer.data(), &bytes,
+                           WINHTTP_NO_HEADER_INDEX)) {
+    return {};
+  }
+  return narrow(std::wstring(buffer.data(), bytes / sizeof(wchar_t)));
+}
+
+// The user's proxy settings: the proxy they name (empty when none, or when only an automatic
+// configuration is set) and its bypass list.
+struct UserProxy {
+  std::wstring proxy;
+  std::wstring bypass;
+  bool automatic = false;  // detection or a configuration script
+};
+
+UserProxy userProxy() {
+  UserProxy found;
+  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG config{};
+  if (!WinHttpGetIEProxyConfigForCurrentUser(&config)) return found;
+  if (config.lpszProxy) found.proxy = config.lpszProxy;
+  if (config.lpszProxyBypass) found.bypass = config.lpszProxyBypass;
+  found.automatic = config.fAutoDetect || config.lpszAutoConfigUrl;
+  for (LPWSTR text : {config.lpszAutoConfigUrl, config.lpszProxy, config.lpszProxyBypass})
+    if (text) GlobalFree(text);
+  return found;
+}
+
+// A session that goes through the user's proxy: the system's automatic choice where it has one
+// (Windows 8.1 on; it reads the user's settings, configuration scripts included), else the
+// proxy the user's settings name, else WinHTTP's own settings.
+HINTERNET openSession(const std::wstring& agent, const UserProxy& user) {
+  HINTERNET session = WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
+                                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!session && !user.proxy.empty()) {
+    session = WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_NAMED_PROXY, user.proxy.c_str(),
+                          user.bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : user.bypass.c_str(), 0);
+  }
+  if (!session) {
+    session = WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                          WINHTTP_NO_PROXY_BYPASS, 0);
+  }
+  return session;
+}
+
+// A failure to reach anything while the user's settings name a proxy is the proxy's.
+bool unreachable(DWORD code) {
+  return code == ERROR_WINHTTP_CANNOT_CONNECT || code == WSAECONNREFUSED ||
+         code == ERROR_WINHTTP_NAME_NOT_RESOLVED || code == ERROR_WINHTTP_TIMEOUT;
+}
+
 // Called once, before the first chunk of the final response's body.
-using ResponseHook = std::function<void(std::uint32_t status, std::uint64_t contentLength)>;
+using ResponseHook = std::function<void(const HttpAnswerHead& head)>;
 
 HttpResult perform(const std::string& url, const std::string& userAgent,
                    const std::string& extraHeaders, long receiveTimeoutMs, const HttpSink& sink,
@@ -203,12 +268,9 @@ HttpResult perform(const std::string& url, const std::string& userAgent,
     return result;
   }
   const std::wstring agent = widen(userAgent);
-  Handle session(WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
-                             WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-  if (!session) {
-    session.reset(WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                              WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-  }
+  const UserProxy user = userProxy();
+  const std::string proxyName = narrow(user.proxy);
+  Handle session(openSession(agent, user));
   if (!session) {
     result.error = lastNetworkErrorText();
     return result;
@@ -226,6 +288,13 @@ HttpResult perform(const std::string& url, const std::string& userAgent,
     if (!stop || !stop->load()) return false;
     result.error = "stopped";
     return true;
+  };
+  const auto networkFailed = [&result, &proxyName] {
+    const DWORD code = GetLastError();
+    result.error = networkErrorText(code);
+    result.transient = transientNetworkCode(code);
+    if (!proxyName.empty() && unreachable(code))
+      result.error = "the proxy " + proxyName + " could not be reached (" + result.error + ")";
   };
 
   for (int hop = 0;; ++hop) {
@@ -265,7 +334,7 @@ HttpResult perform(const std::string& url, const std::string& userAgent,
             request.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
             headers.empty() ? 0 : static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
         !WinHttpReceiveResponse(request.get(), nullptr)) {
-      result.error = lastNetworkErrorText();
+      networkFailed();
       return result;
     }
     DWORD status = 0;
@@ -277,6 +346,12 @@ HttpResult perform(const std::string& url, const std::string& userAgent,
       return result;
     }
     result.status = status;
+    if (status == 407) {
+      result.error = "the proxy " +
+                     (proxyName.empty() ? std::string("of this computer") : proxyName) +
+                     " asks for a sign-in (HTTP 407)";
+      return result;
+    }
     std::uint64_t announced = 0;
     const bool lengthSeen = contentLength(request.get(), announced);
     result.contentLength = announced;
@@ -309,20 +384,28 @@ HttpResult perform(const std::string& url, const std::string& userAgent,
       if (stopped()) return result;
       DWORD available = 0;
       if (!WinHttpQueryDataAvailable(request.get(), &available)) {
-        result.error = lastNetworkErrorText();
+        networkFailed();
         return result;
       }
       if (available == 0) break;
       if (buffer.size() < available) buffer.resize(available);
       DWORD read = 0;
       if (!WinHttpReadData(request.get(), buffer.data(), available, &read)) {
-        result.error = lastNetworkErrorText();
+        networkFailed();
         return result;
       }
       if (read == 0) break;
       if (firstChunk) {
         firstChunk = false;
-        if (onResponse) onResponse(result.status, result.contentLength);
+        if (onResponse) {
+          HttpAnswerHead head;
+          head.status = result.status;
+          head.length = result.contentLength;
+          head.etag = headerText(request.get(), WINHTTP_QUERY_ETAG);
+          head.lastModified = headerText(request.get(), WINHTTP_QUERY_LAST_MODIFIED);
+          head.contentRange = headerText(request.get(), WINHTTP_QUERY_CONTENT_RANGE);
+          onResponse(head);
+        }
       }
       bodyBytes += read;
       if (!sink(buffer.data(), read, result.error)) return result;
@@ -330,6 +413,7 @@ HttpResult perform(const std::string& url, const std::string& userAgent,
     if (lengthSeen && bodyBytes != announced) {
       result.error = "the connection ended after " + std::to_string(bodyBytes) + " of " +
                      std::to_string(announced) + " bytes";
+      result.transient = true;
       return result;
     }
     result.ok = true;
@@ -345,77 +429,163 @@ HttpResult HttpClient::get(const std::string& url, const std::string& userAgent,
   return perform(url, userAgent, extraHeaders, receiveTimeoutMs, sink, {}, nullptr);
 }
 
-HttpDownloadResult HttpClient::download(const std::string& url, const std::string& userAgent,
-                                        const std::string& path, std::uint64_t limit,
-                                        const std::atomic<bool>& stop,
-                                        std::atomic<std::uint64_t>& received,
-                                        std::atomic<std::uint64_t>& total,
-                                        const HttpDownloadCheck& check) {
+namespace {
+
+// Appends all of data to the file; false with the reason when the file takes no more.
+bool writeAll(HANDLE file, const char* data, std::size_t size, std::string& error) {
+  for (std::size_t written = 0; written < size;) {
+    const DWORD part = static_cast<DWORD>(std::min<std::size_t>(size - written, 1u << 30));
+    DWORD wrote = 0;
+    if (!WriteFile(file, data + written, part, &wrote, nullptr)) {
+      error = lastErrorText();
+      return false;
+    }
+    if (wrote == 0) {
+      error = "the file could not be written";
+      return false;
+    }
+    written += wrote;
+  }
+  return true;
+}
+
+// Cuts the file back to nothing, for a download that starts again.
+bool emptyFile(HANDLE file) {
+  LARGE_INTEGER zero{};
+  return SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+}
+
+// Opens the file a download writes, not shared while it is written: a fresh one, or the partial
+// file to resume when it is a plain file of exactly the bytes to resume from (else from.offset
+// becomes 0 and it starts again). A link planted at the path is replaced, never followed.
+HANDLE openTarget(const std::wstring& path, HttpResume& from) {
+  if (from.offset != 0) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    LARGE_INTEGER size{};
+    LARGE_INTEGER end{};
+    LARGE_INTEGER zero{};
+    if (file != INVALID_HANDLE_VALUE &&
+        GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) &&
+        (tag.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
+        GetFileSizeEx(file, &size) && static_cast<std::uint64_t>(size.QuadPart) == from.offset &&
+        SetFilePointerEx(file, zero, &end, FILE_END)) {
+      return file;
+    }
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    from = HttpResume{};
+  }
+  DeleteFileW(path.c_str());
+  return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+HttpDownloadResult fileDownload(const std::string& url, const std::string& userAgent,
+                                const std::string& path, std::uint64_t limit,
+                                const std::atomic<bool>& stop, std::atomic<std::uint64_t>& received,
+                                std::atomic<std::uint64_t>& total, const HttpResumable& how,
+                                bool keepFile) {
   HttpDownloadResult result;
-  received.store(0);
-  total.store(0);
+  HttpResume from = how.from;
+  if (resumeHeaders(from).empty()) from = HttpResume{};
   const std::wstring widePath = widen(path);
-  // A fresh file, not shared while it is written: a link planted at the path is replaced, never
-  // followed.
-  DeleteFileW(widePath.c_str());
-  HANDLE file = CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = openTarget(widePath, from);
+  received.store(from.offset);
+  total.store(0);
   if (file == INVALID_HANDLE_VALUE) {
     result.error = lastErrorText();
     return result;
   }
 
-  std::uint32_t status = 0;
-  const ResponseHook onResponse = [&status, &total](std::uint32_t code, std::uint64_t length) {
-    status = code;
-    total.store(length);
-  };
+  HttpAnswerHead head;
+  ResumeAnswer answer = ResumeAnswer::error;
+  const ResponseHook onResponse = [&head](const HttpAnswerHead& got) { head = got; };
+  bool judged = false;
   const HttpSink sink = [&](const char* data, std::size_t size, std::string& error) {
-    if (status != 200) return false;  // an error page never reaches the file
-    if (total.load() > limit) {       // announced too large: not worth a byte
-      error = "download too large";
-      return false;
+    if (!judged) {
+      judged = true;
+      std::uint64_t whole = 0;
+      answer = judgeResumeAnswer(head, from, whole);
+      if (answer != ResumeAnswer::append && answer != ResumeAnswer::restart) return false;
+      if (answer == ResumeAnswer::restart && from.offset != 0) {
+        // The whole body comes: what the file held is of another version, or the server
+        // ignores ranges.
+        if (!emptyFile(file)) {
+          error = lastErrorText();
+          return false;
+        }
+        result.restarted = true;
+        received.store(0);
+      }
+      total.store(whole);
+      if (whole > limit) {  // announced too large: not worth a byte
+        error = "download too large";
+        return false;
+      }
+      if (how.onHead && !how.onHead(head, whole, error)) return false;
     }
     if (stop.load()) {
       error = "stopped";
       return false;
     }
-    if (check && !check(received.load() + size, total.load(), error)) return false;
-    for (std::size_t written = 0; written < size;) {
-      const DWORD part = static_cast<DWORD>(std::min<std::size_t>(size - written, 1u << 30));
-      DWORD wrote = 0;
-      if (!WriteFile(file, data + written, part, &wrote, nullptr)) {
-        error = lastErrorText();
-        return false;
-      }
-      if (wrote == 0) {
-        error = "the file could not be written";
-        return false;
-      }
-      written += wrote;
-    }
+    if (how.check && !how.check(received.load() + size, total.load(), error)) return false;
+    if (!writeAll(file, data, size, error)) return false;
     if (received.fetch_add(size) + size > limit) {
       error = "download too large";
       return false;
     }
     return true;
   };
-  HttpResult got = perform(url, userAgent, "Accept: application/octet-stream\r\n",
-                           kDownloadReceiveTimeoutMs, sink, onResponse, &stop);
+  HttpResult got =
+      perform(url, userAgent, "Accept: application/octet-stream\r\n" + resumeHeaders(from),
+              kDownloadReceiveTimeoutMs, sink, onResponse, &stop);
+  if (got.ok && !judged && got.status == 200) {
+    // An empty whole body never reaches the sink.
+    if (from.offset != 0) {
+      result.restarted = true;
+      received.store(0);
+      if (!emptyFile(file)) got.ok = false;
+    }
+    answer = ResumeAnswer::restart;
+  }
   if (!CloseHandle(file) && got.ok) {
     got.ok = false;
     got.error = lastErrorText();
   }
-  if (got.ok && got.status == 200) {
+  if (got.ok && (answer == ResumeAnswer::append || answer == ResumeAnswer::restart)) {
     result.ok = true;
     return result;
   }
+  result.resumeRefused = answer == ResumeAnswer::refused || (from.offset != 0 && got.status == 416);
+  result.transient = got.transient || transientStatus(got.status);
   result.error = got.error;
   if (result.error.empty()) {
-    result.error = got.status == 200 ? "download failed" : "HTTP " + std::to_string(got.status);
+    result.error = got.status == 200 || got.status == 206 ? "download failed"
+                                                          : "HTTP " + std::to_string(got.status);
   }
-  DeleteFileW(widePath.c_str());
+  if (!keepFile) DeleteFileW(widePath.c_str());
   return result;
+}
+
+}  // namespace
+
+HttpDownloadResult HttpClient::download(const std::string& url, const std::string& userAgent,
+                                        const std::string& path, std::uint64_t limit,
+                                        const std::atomic<bool>& stop,
+                                        std::atomic<std::uint64_t>& received,
+                                        std::atomic<std::uint64_t>& total,
+                                        const HttpDownloadCheck& check) {
+  HttpResumable how;
+  how.check = check;
+  return fileDownload(url, userAgent, path, limit, stop, received, total, how, false);
+}
+
+HttpDownloadResult HttpClient::downloadResumable(
+    const std::string& url, const std::string& userAgent, const std::string& path,
+    std::uint64_t limit, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& received,
+    std::atomic<std::uint64_t>& total, const HttpResumable& how) {
+  return fileDownload(url, userAgent, path, limit, stop, received, total, how, true);
 }
 
 std::string httpUserAgent() {

@@ -10,6 +10,10 @@
 namespace scf {
 namespace {
 
+// Without a size to check the room against, the drive is looked at every so many bytes and the
+// download stops before it fills the drive.
+constexpr std::uint64_t kFreeSpaceStep = 16ULL << 20;
+
 std::string format(const char* pattern, const std::string& a, const std::string& b = {}) {
   const int size = std::snprintf(nullptr, 0, pattern, a.c_str(), b.c_str());
   if (size <= 0) return pattern;
@@ -46,8 +50,8 @@ std::string byteCountText(std::uint64_t bytes) {
 }
 
 DownloadWatch::DownloadWatch(const DownloadLimits& limits,
-                             std::chrono::steady_clock::time_point start)
-    : limits_(limits), windowStart_(start) {}
+                             std::chrono::steady_clock::time_point start, std::uint64_t startBytes)
+    : limits_(limits), windowStart_(start), windowBytes_(startBytes) {}
 
 bool DownloadWatch::check(std::uint64_t received, std::uint64_t total,
                           std::chrono::steady_clock::time_point now, std::string& error) {
@@ -104,6 +108,53 @@ HttpDownloadResult downloadWithinLimits(const std::string& url, const std::strin
     return watch.check(got, length, std::chrono::steady_clock::now(), error);
   };
   return HttpClient::download(url, httpUserAgent(), path, byteLimit, stop, received, total, check);
+}
+
+}  // namespace scf
+
+namespace scf {
+
+HttpDownloadResult downloadResumableWithinLimits(const std::string& url, const std::string& path,
+                                                 std::uint64_t byteLimit,
+                                                 const DownloadLimits& limits,
+                                                 const std::atomic<bool>& stop,
+                                                 std::atomic<std::uint64_t>& received,
+                                                 std::atomic<std::uint64_t>& total,
+                                                 const HttpResumable& how) {
+  const std::string folder = utf8String(utf8Path(path).parent_path());
+  const std::uint64_t offset = how.from.offset;
+  HttpDownloadResult refused;
+  if (limits.announcedSize > offset) {
+    refused.error = freeSpaceProblem(limits.announcedSize - offset, volumeFreeBytes(folder));
+    if (!refused.error.empty()) return refused;
+  }
+  DownloadWatch watch(limits, std::chrono::steady_clock::now(), offset);
+  std::uint64_t startBytes = offset;  // where this answer's body began in the file
+  std::uint64_t nextLook = 0;
+  HttpResumable checked = how;
+  checked.onHead = [&](const HttpAnswerHead& head, std::uint64_t whole, std::string& error) {
+    startBytes = received.load();
+    watch = DownloadWatch(limits, std::chrono::steady_clock::now(), startBytes);
+    // The server's own size, known now, may need more room than the release answer said.
+    if (whole > startBytes) error = freeSpaceProblem(whole - startBytes, volumeFreeBytes(folder));
+    if (!error.empty()) return false;
+    nextLook = startBytes + kFreeSpaceStep;
+    return !how.onHead || how.onHead(head, whole, error);
+  };
+  checked.check = [&](std::uint64_t got, std::uint64_t length, std::string& error) {
+    if (length == 0 && limits.announcedSize == 0 && got >= nextLook) {
+      nextLook = got + kFreeSpaceStep;
+      const std::uint64_t freeBytes = volumeFreeBytes(folder);
+      if (freeBytes != 0 && freeBytes < kFreeSpaceStep) {
+        error = freeSpaceProblem(got - startBytes + kFreeSpaceStep, freeBytes);
+        return false;
+      }
+    }
+    if (!watch.check(got, length, std::chrono::steady_clock::now(), error)) return false;
+    return !how.check || how.check(got, length, error);
+  };
+  return HttpClient::downloadResumable(url, httpUserAgent(), path, byteLimit, stop, received, total,
+                                       checked);
 }
 
 }  // namespace scf

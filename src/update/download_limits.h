@@ -24,7 +24,9 @@ struct DownloadLimits {
 // every window. Used on the download's thread only.
 class DownloadWatch {
  public:
-  DownloadWatch(const DownloadLimits& limits, std::chrono::steady_clock::time_point start);
+  // startBytes: what the file held before this answer (a resumed download).
+  DownloadWatch(const DownloadLimits& limits, std::chrono::steady_clock::time_point start,
+                std::uint64_t startBytes = 0);
   // received: bytes once the arriving chunk is written; total: the server's announced length.
   // False with the user-facing reason when the download must stop.
   bool check(std::uint64_t received, std::uint64_t total, std::chrono::steady_clock::time_point now,
@@ -47,10 +49,24 @@ std::string byteCountText(std::uint64_t bytes);
 // has less free space than the announced size, and, as the answer arrives, when it has less
 // than the server's announced length, when the body grows past the announced size, or when it
 // comes slower than the minimum rate.
+// A release download without an announced size stops here: far more than a release needs.
+constexpr std::uint64_t kUnannouncedDownloadLimit = 512ULL << 20;
+
 HttpDownloadResult downloadWithinLimits(const std::string& url, const std::string& path,
                                         std::uint64_t byteLimit, const DownloadLimits& limits,
                                         const std::atomic<bool>& stop,
                                         std::atomic<std::uint64_t>& received,
                                         std::atomic<std::uint64_t>& total);
+
+// The same for a download that can be resumed (HttpClient::downloadResumable): the room needed
+// is that of the rest; without any size known, the download also stops when the release
+// folder's drive runs low. how's own checks run after these.
+HttpDownloadResult downloadResumableWithinLimits(const std::string& url, const std::string& path,
+                                                 std::uint64_t byteLimit,
+                                                 const DownloadLimits& limits,
+                                                 const std::atomic<bool>& stop,
+                                                 std::atomic<std::uint64_t>& received,
+                                                 std::atomic<std::uint64_t>& total,
+                                                 const HttpResumable& how);
 
 }  // namespace scf

@@ -13,15 +13,12 @@
 #include "prepare/kit_contract.h"
 #include "release/release_layout.h"
 #include "release/tr.h"
-#include "update/download_limits.h"
+#include "update/partial_download.h"
+#include "update/release_download.h"
 #include "update/update_chain.h"
 
 namespace scf {
 namespace {
-
-constexpr std::uint64_t kChecksumLimit = 4096;
-constexpr std::uint64_t kSignatureLimit = 4096;
-constexpr std::uint64_t kArchiveLimit = 2147483648ULL;
 
 // What the steps of one attempt read and change: the install, the release it updates and the
 // arguments the launcher was started with, passed on to the restarted one.
@@ -37,54 +34,6 @@ struct Attempt {
 
 std::string updateFolder(const Attempt& attempt) {
   return utf8String(utf8Path(attempt.layout.releaseDir) / "update");
-}
-
-// The files of one release download, beside the archive.
-std::string checksumFile(const std::string& archive) {
-  return archive + ".sha256";
-}
-std::string signatureFile(const std::string& archive) {
-  return archive + ".minisig";
-}
-
-// The download worker: the checksum, the signature, then the archive, whose signature it then
-// checks; publishes its result and ends. The thread keeps its own copies of the strings for as
-// long as it runs.
-void downloadRelease(UpdateInstall* install, const std::string& archiveUrl,
-                     const std::string& archiveFile, std::uint64_t archiveSize,
-                     const std::string& version) {
-  std::atomic<std::uint64_t> checksumReceived{0};
-  std::atomic<std::uint64_t> checksumTotal{0};
-  SignatureVerdict verdict = SignatureVerdict::missing;
-  HttpDownloadResult result = downloadWithinLimits(
-      archiveUrl + ".sha256", checksumFile(archiveFile), kChecksumLimit, DownloadLimits{},
-      install->stopDownload, checksumReceived, checksumTotal);
-  bool signaturePublished = false;
-  if (result.ok) {
-    result = downloadWithinLimits(archiveUrl + ".minisig", signatureFile(archiveFile),
-                                  kSignatureLimit, DownloadLimits{}, install->stopDownload,
-                                  checksumReceived, checksumTotal);
-    signaturePublished = result.ok;
-    // A release without a signature is refused as such; its archive is not even fetched.
-    if (!result.ok && result.error == "HTTP 404") result = HttpDownloadResult{true, {}};
-  }
-  if (result.ok && signaturePublished) {
-    DownloadLimits limits;
-    limits.announcedSize = archiveSize;
-    result = downloadWithinLimits(archiveUrl, archiveFile, kArchiveLimit, limits,
-                                  install->stopDownload, install->received, install->total);
-    if (result.ok) {
-      verdict = verifyReleaseSignature(archiveFile, signatureFile(archiveFile),
-                                       releaseAssetName(version), version, install->trustedKeys);
-    }
-  }
-  {
-    std::lock_guard<std::mutex> lock(install->downloadLock);
-    install->downloadOk = result.ok;
-    install->downloadError = result.error;
-    install->downloadVerdict = verdict;
-  }
-  install->downloadFinished.store(true);
 }
 
 std::string archiveFileOf(const Attempt& attempt) {
@@ -111,7 +60,7 @@ void discardDownload(Attempt& attempt) {
   UpdateInstall& install = attempt.install;
   const std::string archive = archiveFileOf(attempt);
   std::error_code ignored;
-  for (const std::string& file : {archive, checksumFile(archive), signatureFile(archive)})
+  for (const std::string& file : {archive, checksumFileOf(archive), signatureFileOf(archive)})
     std::filesystem::remove(utf8Path(file), ignored);
   endAttempt(attempt);
   if (install.madeUpdateFolder) std::filesystem::remove(utf8Path(updateFolder(attempt)), ignored);
@@ -128,8 +77,8 @@ void startInstaller(Attempt& attempt) {
   // The installer runs in the release folder: every path it gets is absolute.
   const std::vector<std::string> arguments = outputToFileArguments(
       absolutePath(output), absolutePath(script),
-      {"--zip", absolutePath(archive), "--sha256", absolutePath(checksumFile(archive)), "--version",
-       install.installVersion, "--install", absolutePath(attempt.layout.releaseDir)});
+      {"--zip", absolutePath(archive), "--sha256", absolutePath(checksumFileOf(archive)),
+       "--version", install.installVersion, "--install", absolutePath(attempt.layout.releaseDir)});
   install.received.store(0);
   install.total.store(0);
   install.installerDone = false;
@@ -168,7 +117,8 @@ void finishDownload(Attempt& attempt) {
     return;
   }
   if (ok) {
-    // Not signed by the makers: nothing of it is kept, and the installer never sees it.
+    // Not signed by the makers: nothing of it is kept (the worker removed it), and the installer
+    // never sees it.
     install.installError = unsignedUpdateSentence(verdict);
     attempt.end = Attempt::End::failed;
     discardDownload(attempt);
@@ -182,7 +132,14 @@ void finishDownload(Attempt& attempt) {
         std::string(tr("The download failed: ", "Le téléchargement a échoué : ")) + error + ".";
     attempt.end = Attempt::End::failed;
   }
+  // The worker removed what it downloaded, but for a partial archive worth resuming; the update
+  // folder goes too when this attempt made it and nothing is kept in it.
   endAttempt(attempt);
+  if (install.madeUpdateFolder) {
+    std::error_code ignored;
+    std::filesystem::remove(utf8Path(updateFolder(attempt)), ignored);
+  }
+  install.madeUpdateFolder = false;
 }
 
 void restartLauncher(Attempt& attempt) {
@@ -218,7 +175,7 @@ void followInstaller(Attempt& attempt) {
   if (installed) {
     // The installer takes the archive and its checksum away; the signature is the launcher's.
     std::error_code ignored;
-    std::filesystem::remove(utf8Path(signatureFile(archiveFileOf(attempt))), ignored);
+    std::filesystem::remove(utf8Path(signatureFileOf(archiveFileOf(attempt))), ignored);
   }
   endAttempt(attempt);
   if (installed) {
@@ -321,15 +278,18 @@ void UpdateInstall::start(const ReleaseLayout& layout, const std::vector<std::st
   install.downloadFinished.store(false);
   install.received.store(0);
   install.total.store(0);
+  install.retryAt.store(0);
+  install.retries.store(0);
+  install.pace.reset();
   install.downloader.join();
   const std::string archiveFile =
       utf8String(utf8Path(folder) / utf8Path(releaseAssetName(version)));
   try {
-    install.downloader.start([&install,
-                              archiveUrl = releaseArchiveUrl(install.downloadPrefix, tag, version),
-                              archiveFile, archiveSize, version](Worker::Signals&) {
-      downloadRelease(&install, archiveUrl, archiveFile, archiveSize, version);
-    });
+    install.downloader.start(
+        [&install,
+         target = ReleaseDownloadTarget{releaseArchiveUrl(install.downloadPrefix, tag, version),
+                                        archiveFile, archiveSize, version}](
+            Worker::Signals& signals) { downloadRelease(install, signals, target); });
     layout_ = layout;
     launchArgs_ = launchArgs;
     phase = UpdatePhase::downloading;
@@ -343,8 +303,9 @@ void UpdateInstall::start(const ReleaseLayout& layout, const std::vector<std::st
   }
 }
 
-void UpdateInstall::onPoll(double /*now*/) {
+void UpdateInstall::onPoll(double now) {
   Attempt attempt{*this, layout_, launchArgs_};
+  if (phase == UpdatePhase::downloading) pace.sample(now, received.load(), total.load());
   if (phase == UpdatePhase::downloading && downloadFinished.load()) {
     finishDownload(attempt);
   } else if (phase == UpdatePhase::installing) {
@@ -374,6 +335,7 @@ void UpdateInstall::onPoll(double /*now*/) {
 bool UpdateInstall::onStop(double /*now*/) {
   if (phase != UpdatePhase::downloading) return false;
   stopDownload.store(true);
+  downloader.wake();  // a wait before trying again ends at once
   return true;
 }
 

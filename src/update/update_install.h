@@ -10,6 +10,7 @@
 #include "platform/worker.h"
 #include "release/release_layout.h"
 #include "task/task.h"
+#include "update/download_pace.h"
 #include "update/install_lock.h"
 #include "update/installer_output.h"
 #include "update/release_signature.h"
@@ -51,6 +52,14 @@ class UpdateInstall : public Task {
   std::string downloadError;  // guarded by downloadLock
   // What the archive's signature said; guarded by downloadLock.
   SignatureVerdict downloadVerdict = SignatureVerdict::missing;
+  // While the download waits to try again after its connection failed: when it tries (on the
+  // monotonic clock; 0 while it does not wait), how many times it has waited so far, and why
+  // (guarded by downloadLock).
+  std::atomic<double> retryAt{0};
+  std::atomic<int> retries{0};
+  std::string retryError;
+  // The download's rate and time left, measured on the UI thread as the counters move.
+  DownloadPace pace;
   // Ended by join, never left alone: it writes into this object (its stop is stopDownload).
   Worker downloader;
   // The keys a release must be signed with (the build's; tests put their own).

@@ -1,17 +1,42 @@
 #include "update/version_compare.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
 
 namespace scf {
 namespace {
 
 struct Version {
   bool parsed = false;
-  int major = 0;
-  int minor = 0;
-  int patch = 0;
+  std::uint64_t major = 0;
+  std::uint64_t minor = 0;
+  std::uint64_t patch = 0;
   std::string suffix;
 };
+
+// One number of a version: digits only, and no larger than 64 bits hold (a longer one is no
+// version at all rather than a wrapped one). Advances text past it.
+bool takeNumber(std::string_view& text, std::uint64_t& number) {
+  const char* end = text.data() + text.size();
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+  const auto [stopped, error] = std::from_chars(text.data(), end, number);
+  if (error != std::errc()) return false;
+  text.remove_prefix(static_cast<std::size_t>(stopped - text.data()));
+  return true;
+}
+
+// The dot between two numbers; advances text past it.
+bool takeDot(std::string_view& text) {
+  if (text.empty() || text.front() != '.') return false;
+  text.remove_prefix(1);
+  return true;
+}
+
+// "major.minor.patch", each a plain decimal number, and nothing else.
+bool parseCore(std::string_view core, Version& version) {
+  return takeNumber(core, version.major) && takeDot(core) && takeNumber(core, version.minor) &&
+         takeDot(core) && takeNumber(core, version.patch) && core.empty();
+}
 
 Version parseVersion(std::string_view text) {
   Version version;
@@ -22,8 +47,7 @@ Version parseVersion(std::string_view text) {
     version.suffix = std::string(text.substr(dash + 1));
     core = std::string(text.substr(0, dash));
   }
-  version.parsed =
-      std::sscanf(core.c_str(), "%d.%d.%d", &version.major, &version.minor, &version.patch) == 3;
+  version.parsed = parseCore(core, version);
   return version;
 }
 

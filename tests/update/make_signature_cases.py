@@ -78,8 +78,15 @@ def main(argv=None):
         return target.read_bytes()
 
     good = sign()
+    # The same release made again, with other bytes: a file that changed on the host between
+    # two attempts of a download.
+    again = bytes(reversed(archive))
+    source.write_bytes(again)
+    good_again = sign()
+    source.write_bytes(archive)
     cases = [
         ("signed", "valid", archive, good),
+        ("signed-again", "valid", again, good_again),
         ("unsigned", "missing", archive, None),
         ("empty-signature", "missing", archive, b""),
         ("other-key", "unknownKey", archive, sign("other")),

@@ -4,11 +4,13 @@ installs it with --update-now, restarts itself with the same arguments and the t
 and the new start is the 0.9.0 release asking for a rebuild. Its launcher still reports 0.8.0,
 so the host's 0.9.0 still reads as newer to it: it must not install it again."""
 
+import json
 import os
 import subprocess
 import sys
 import time
 import unittest
+import urllib.request
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -19,6 +21,7 @@ from launcher_run import (ReleaseHost, Workspace, check_picture, demo_missing,  
                           find_in_order, log_texts)
 
 NEW_COMMIT = "9" * 40
+ASSET = "ZER_Avudud-0.9.0-ravelin.zip"
 RUN_SECONDS = 200
 
 
@@ -197,6 +200,87 @@ class UpdateRunTest(unittest.TestCase):
         ini = (self.work.release / "source" / "release.ini").read_text(encoding="utf-8")
         self.assertTrue(("version = 0.9.0" in ini and NEW_COMMIT in ini) or
                         ("version = 0.8.0" in ini and NEW_COMMIT not in ini), ini)
+
+    def wait_for_screens(self, log, seconds=RUN_SECONDS):
+        """The texts of a screens run's log once it says it is done (the launcher restarted
+        after an install runs on its own)."""
+        deadline = time.monotonic() + seconds
+        texts = []
+        while time.monotonic() < deadline:
+            texts = log_texts(log) if log.is_file() else []
+            if texts[-1:] == ["screens done"]:
+                break
+            time.sleep(0.5)
+        return texts
+
+    def bytes_sent(self, host):
+        with urllib.request.urlopen(host.base + "/test/stats", timeout=10) as answer:
+            return json.load(answer)["sent"].get(ASSET, 0)
+
+    def test_a_download_cut_short_by_a_kill_resumes_at_the_next_start(self):
+        host_root = self.work.dir / "host"
+        self.make_new_release(host_root)
+        size = (host_root / "v0.9.0" / ASSET).stat().st_size
+        # About a tenth of the archive a second, so that the kill lands midway.
+        host = ReleaseHost("--root", str(host_root), "--tag", "v0.9.0",
+                           "--throttle", str(max(1, size // 10)))
+        self.addCleanup(host.stop)
+        part = self.work.release / "update" / (ASSET + ".part")
+        first = subprocess.Popen(
+            [str(self.work.release / "scf-launcher"), "--ui-scale", "1", "--update-now",
+             "--update-url", host.base + "/repos/ZavUdedaved/ZER_Avudud/releases/latest",
+             "--download-prefix", host.base + "/ZavUdedaved/ZER_Avudud/releases/download/"],
+            cwd=self.work.dir, env=self.work.environment(), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        try:
+            deadline = time.monotonic() + 90
+            while time.monotonic() < deadline and first.poll() is None and not (
+                    part.is_file() and part.stat().st_size >= size // 2):
+                time.sleep(0.05)
+        finally:
+            first.kill()
+            first.wait(timeout=10)
+        kept = part.stat().st_size if part.is_file() else 0
+        self.assertGreaterEqual(kept, size // 2, "the download did not get halfway")
+        self.assertLess(kept, size)
+        self.assertTrue(part.with_name(part.name + ".json").is_file(), "nothing names the part")
+
+        shots = self.work.dir / "shots"
+        _, run = self.screens_run(host, shots, "--update-now")
+        texts = self.wait_for_screens(shots / "selftest.log")
+        self.assertEqual(texts[-1:], ["screens done"], run.stderr.decode(errors="replace"))
+        release_ini = (self.work.release / "source" / "release.ini").read_text(encoding="utf-8")
+        self.assertIn(NEW_COMMIT, release_ini)
+        self.assertLessEqual(self.bytes_sent(host), 1.15 * size,
+                             "the second start fetched the archive again from its start")
+
+    def test_a_proxy_named_by_the_environment_carries_every_request(self):
+        host_root = self.work.dir / "host"
+        self.make_new_release(host_root)
+        host = ReleaseHost("--root", str(host_root), "--tag", "v0.9.0")
+        self.addCleanup(host.stop)
+        seen = self.work.dir / "proxy.log"
+        proxy = subprocess.Popen(
+            python() + [str(HERE.parent / "harness" / "forward_proxy.py"), "--log", str(seen)],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.addCleanup(lambda: (proxy.kill(), proxy.wait(timeout=10)))
+        port = proxy.stdout.readline().split()[1]
+        shots = self.work.dir / "shots"
+        _, run = self.screens_run(host, shots, "--update-now",
+                                  http_proxy=f"http://127.0.0.1:{port}", no_proxy="",
+                                  NO_PROXY="")
+        texts = self.wait_for_screens(shots / "selftest.log")
+        self.assertEqual(texts[-1:], ["screens done"], run.stderr.decode(errors="replace"))
+        self.assertIn(NEW_COMMIT,
+                      (self.work.release / "source" / "release.ini").read_text(encoding="utf-8"))
+        requests = seen.read_text(encoding="utf-8").split()
+        asked = [url[len(host.base):] for url in requests]
+        for path in ("/repos/ZavUdedaved/ZER_Avudud/releases/latest",
+                     "/ZavUdedaved/ZER_Avudud/releases/download/v0.9.0/" + ASSET + ".sha256",
+                     "/ZavUdedaved/ZER_Avudud/releases/download/v0.9.0/" + ASSET + ".minisig",
+                     "/ZavUdedaved/ZER_Avudud/releases/download/v0.9.0/" + ASSET):
+            self.assertIn(path, asked, "the proxy did not carry it")
+        self.assertTrue(all(url.startswith(host.base) for url in requests), requests)
 
 
 if __name__ == "__main__":

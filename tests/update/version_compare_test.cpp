@@ -44,13 +44,33 @@ TEST(TagIsNewer, ComparesNumbersThenSuffixes) {
     bool newer;
   };
   const Case cases[] = {
-      {"v0.9.0", "0.8.0", true},        {"0.8.0", "0.8.0", false},
-      {"0.8.0-rc1", "0.8.0", false},    {"0.8.1", "0.8.0", true},
-      {"0.10.0", "0.8.0", true},        {"v0.8.0+build7", "0.8.0", false},
-      {"release-1", "0.8.0", false},    {"V1.0.0", "0.8.0", true},
-      {"0.7.9", "0.8.0", false},        {"1.0.0", "1.0.0-rc2", true},
-      {"1.0.0-rc2", "1.0.0-rc1", true}, {"1.0.0-rc1", "1.0.0-rc2", false},
-      {"0.8.0", "garbage", true},       {"0.8", "0.8.0", false},
+      {"v0.9.0", "0.8.0", true},
+      {"0.8.0", "0.8.0", false},
+      {"0.8.0-rc1", "0.8.0", false},
+      {"0.8.1", "0.8.0", true},
+      {"0.10.0", "0.8.0", true},
+      {"v0.8.0+build7", "0.8.0", false},
+      {"release-1", "0.8.0", false},
+      {"V1.0.0", "0.8.0", true},
+      {"0.7.9", "0.8.0", false},
+      {"1.0.0", "1.0.0-rc2", true},
+      {"1.0.0-rc2", "1.0.0-rc1", true},
+      {"1.0.0-rc1", "1.0.0-rc2", false},
+      {"0.8.0", "garbage", true},
+      {"0.8", "0.8.0", false},
+      // Numbers past 32 bits compare as written; past 64 bits the tag is no version at all.
+      {"v4294967296.0.0", "0.8.0", true},
+      {"0.8.4294967296", "0.8.4294967295", true},
+      {"v18446744073709551615.0.0", "4294967296.0.0", true},
+      {"v18446744073709551616.0.0", "0.8.0", false},
+      {"v99999999999999999999.0.0", "0.8.0", false},
+      // Nothing but digits and dots in the numbers.
+      {"v-1.0.0", "0.8.0", false},
+      {"v+1.0.0", "0.8.0", false},
+      {"v 1.0.0", "0.8.0", false},
+      {"1.0.0.1", "0.8.0", false},
+      {"1.0.0x", "0.8.0", false},
+      {"1..0", "0.8.0", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(tagIsNewer(c.tag, c.running), c.newer) << c.tag << " against " << c.running;

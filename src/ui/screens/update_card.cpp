@@ -1,6 +1,7 @@
 #include "ui/screens/update_card.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/app.h"
@@ -14,6 +15,7 @@
 #include "ui/widgets/notice_box.h"
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/task_control.h"
+#include "update/download_pace.h"
 #include "update/update_check.h"
 #include "update/update_install.h"
 #include "window/window.h"
@@ -23,12 +25,15 @@ namespace {
 
 std::string installDetail(const UpdateInstall& install) {
   if (install.phase == UpdatePhase::downloading) {
-    char text[160];
-    std::snprintf(text, sizeof(text),
-                  tr("Downloading: %.0f of %.0f MB.", "Téléchargement : %.0f sur %.0f Mo."),
-                  static_cast<double>(install.received.load()) / 1e6,
-                  static_cast<double>(install.total.load()) / 1e6);
-    return text;
+    const double retryAt = install.retryAt.load();
+    if (retryAt > 0) {
+      const double wait = std::max(0.0, std::ceil(retryAt - nowSeconds()));
+      return std::string(tr("The connection was lost; trying again in ",
+                            "La connexion a été perdue ; nouvel essai dans ")) +
+             std::to_string(static_cast<int>(wait)) + tr(" s.", " s.");
+    }
+    return std::string(tr("Downloading: ", "Téléchargement : ")) +
+           downloadPaceText(install.received.load(), install.total.load(), install.pace) + ".";
   }
   const std::string& stage = install.installStage;
   if (stage == "verify") return tr("Checking the download.", "Vérification du téléchargement.");
