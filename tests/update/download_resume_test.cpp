@@ -115,6 +115,22 @@ TEST_F(DownloadResumeTest, AStoppedDownloadKeepsItsPartAndTheNextAttemptResumesI
       << "the installed archive is not the release's";
 }
 
+TEST_F(DownloadResumeTest, AStopWhileWaitingToTryAgainEndsTheWaitAndKeepsThePart) {
+  SKIP_WITHOUT_LINUX_PYTHON("a host of this test's own");
+  scf::testing::ReleaseHost server({"--root", kCases, "--drop-at", "50"});
+  installer("print('done 0.9.0')\n");
+  startFrom(server);
+  while (app.updateInstall.retryAt.load() == 0 && app.updateInstall.running() &&
+         !pollTask(app, TaskKind::update, nowSeconds()))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GT(app.updateInstall.retryAt.load(), 0) << "the download did not wait to try again";
+  app.updateInstall.stop(nowSeconds());
+  EXPECT_EQ(pollToEnd(), TaskState::cancelled);
+  EXPECT_EQ(app.updateInstall.installError, "");
+  EXPECT_EQ(updateFolderNames(release.path()),
+            (std::set<std::string>{kAsset + ".part", kAsset + ".part.json"}));
+}
+
 TEST_F(DownloadResumeTest, AFileThatChangedOnTheHostIsFetchedWholeWithItsNewSignature) {
   SKIP_WITHOUT_LINUX_PYTHON("a host of this test's own");
   TempFolder root;

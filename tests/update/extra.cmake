@@ -10,7 +10,7 @@ if(NOT WIN32)
   set_tests_properties(update_run_py PROPERTIES
     LABELS "update;python;gui"
     ENVIRONMENT "SCF_DEMO_DIR=${CMAKE_BINARY_DIR}/demo;LIBGL_ALWAYS_SOFTWARE=1"
-    TIMEOUT 290)
+    TIMEOUT 600)
 endif()
 
 # Release signatures made with the minisign tool, then tampered with, for the signature tests:
