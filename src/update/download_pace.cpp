@@ -15,11 +15,11 @@ constexpr double kLeastSpan = 1.0;   // a rate measured over less is not shown
 
 std::string secondsText(double seconds) {
   const long long whole = std::llround(std::ceil(std::min(seconds, 1e7)));
-  if (whole < 60) return std::to_string(whole) + tr(" s", " s");
+  // The units are written alike in every language the launcher speaks.
+  if (whole < 60) return std::to_string(whole) + " s";
   const long long minutes = (whole + 59) / 60;
-  if (minutes < 60) return std::to_string(minutes) + tr(" min", " min");
-  return std::to_string(minutes / 60) + tr(" h ", " h ") + std::to_string(minutes % 60) +
-         tr(" min", " min");
+  if (minutes < 60) return std::to_string(minutes) + " min";
+  return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
 
 }  // namespace
@@ -61,10 +61,13 @@ std::string downloadPaceText(std::uint64_t received, std::uint64_t total,
   if (total != 0) text += tr(" of ", " sur ") + byteCountText(total);
   const double rate = pace.bytesPerSecond();
   if (rate > 0) {
-    text += ", " + byteCountText(static_cast<std::uint64_t>(rate)) + tr("/s", "/s");
+    text += ", " + byteCountText(static_cast<std::uint64_t>(rate)) + "/s";
     const double left = pace.secondsLeft();
-    if (left >= 0)
-      text += tr(", about ", ", encore environ ") + secondsText(left) + tr(" left", "");
+    if (left >= 0) {
+      const std::string pattern = tr(", about %s left", ", encore environ %s");
+      const std::size_t at = pattern.find("%s");
+      text += pattern.substr(0, at) + secondsText(left) + pattern.substr(at + 2);
+    }
   }
   return text;
 }

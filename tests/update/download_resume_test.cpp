@@ -109,7 +109,13 @@ TEST_F(DownloadResumeTest, AStoppedDownloadKeepsItsPartAndTheNextAttemptResumesI
   // The host was asked for the rest only, and sent just that.
   const std::string asked = "\"range\": \"bytes=" + std::to_string(kept) +
                             "-\", \"status\": 206, \"sent\": " + std::to_string(size - kept);
-  EXPECT_NE(hostStats(server).find(asked), std::string::npos) << hostStats(server);
+  // (The host counts an answer once its handler has ended, which may come a moment later.)
+  std::string stats = hostStats(server);
+  for (int i = 0; i < 200 && stats.find(asked) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stats = hostStats(server);
+  }
+  EXPECT_NE(stats.find(asked), std::string::npos) << stats;
   EXPECT_TRUE(scf::testing::readFile(release / ("update/" + kAsset)) ==
               scf::testing::readFile(kCases + "/signed/" + kAsset))
       << "the installed archive is not the release's";

@@ -30,7 +30,7 @@ std::string installDetail(const UpdateInstall& install) {
       const double wait = std::max(0.0, std::ceil(retryAt - nowSeconds()));
       return std::string(tr("The connection was lost; trying again in ",
                             "La connexion a été perdue ; nouvel essai dans ")) +
-             std::to_string(static_cast<int>(wait)) + tr(" s.", " s.");
+             std::to_string(static_cast<int>(wait)) + " s.";
     }
     return std::string(tr("Downloading: ", "Téléchargement : ")) +
            downloadPaceText(install.received.load(), install.total.load(), install.pace) + ".";
