@@ -17,9 +17,10 @@ names another file or none, and tries again.
 """
 
 import os
+import stat
 import time
 
-from . import LOCK
+from . import LOCK, UpdateError
 
 # How long a lock written for another process counts as being handed over to it.
 HAND_OVER_SECONDS = 30.0
@@ -33,7 +34,7 @@ RANGE_START = 1 << 30
 
 def process_alive(pid):
     """Whether the process pid exists (a zombie counts: its id is not free yet)."""
-    if pid <= 0:
+    if pid <= 0 or pid > 0x7FFFFFFF:
         return False
     if os.name == "nt":
         import ctypes  # noqa: PLC0415 - Windows only
@@ -151,8 +152,10 @@ class Lock:
         """The open lock file with its system lock, or (None, the id it names) when another
         process holds it."""
         fd = os.open(self.path, os.O_RDWR | os.O_CREAT | getattr(os, "O_BINARY", 0)
-                     | getattr(os, "O_CLOEXEC", 0), 0o644)
+                     | getattr(os, "O_NOFOLLOW", 0) | getattr(os, "O_NONBLOCK", 0), 0o644)
         try:
+            if not stat.S_ISREG(os.fstat(fd).st_mode):
+                raise UpdateError("The update's lock is not a file.")
             if not _system_lock(fd):
                 owner = _owner_in(fd)
                 os.close(fd)
