@@ -367,6 +367,25 @@ class RecoveryTest(unittest.TestCase):
                 self.assertEqual((run.code, run.lines), (0, []))
                 self.assert_whole(self.old_tree, update)
 
+    def test_a_partial_download_kept_for_resuming_stays(self):
+        folder = self.release / "update"
+        shutil.rmtree(folder)
+        folder.mkdir()
+        partial = "ZER_Avudud-0.9.0-ravelin.zip.part"
+        kept = {partial: "half an archive", f"{partial}.json": "{}"}
+        gone = {"ZER_Avudud-0.8.0-ravelin.zip.part": "no sidecar",
+                "ZER_Avudud-0.8.1-ravelin.zip.part.json": "no partial",
+                "ZER_Avudud-0.9.0-ravelin.zip.part.json.tmp": "{",
+                "launcher-update.lock.4000000001.tmp": "4000000001\n"}
+        for name, text in {**kept, **gone}.items():
+            (folder / name).write_text(text)
+        (folder / "ZER_Avudud-0.8.2-ravelin.zip.part").mkdir()  # a folder is no partial
+        (folder / "ZER_Avudud-0.8.2-ravelin.zip.part.json").write_text("{}")
+        run = self.run_installer(recover=True)
+        self.assertEqual((run.code, run.lines), (0, []))
+        self.assertEqual(sorted(os.listdir(folder)),
+                         sorted(list(kept) + ["ZER_Avudud-0.8.2-ravelin.zip.part"]))
+
     def test_a_damaged_journal_is_refused_in_one_sentence(self):
         good = {"format": 1, "state": "installing", "version": NEW, "old_version": OLD,
                 "staging": "ZER_Avudud-0.9.0", "operations": [["file", "CHANGELOG.md", None]]}

@@ -199,8 +199,9 @@ class Lock:
                 continue  # the file was replaced: at once again
             if owner in (me, parent) and owner > 1:
                 limit = HAND_OVER_WAIT_SECONDS  # the launcher hands it over now
-            elif owner == 0:
-                limit = ID_WAIT_SECONDS  # its holder is writing its id
+            elif owner == 0 or not process_alive(owner):
+                # Its holder is writing its id, or someone only looks whether it is held.
+                limit = ID_WAIT_SECONDS
             else:
                 return owner
             last = owner
