@@ -268,9 +268,10 @@ class RecoveryTest(unittest.TestCase):
             self.assertEqual(other.code, 1, other)
             self.assertEqual(len(other.lines), 1 if "under way" in other.lines[-1] else
                              len(other.lines), other)
+            # Refused, or come after the first one had ended and taken its download away.
             self.assertRegex(other.lines[-1], r"^error (Another update of this release is under "
                              r"way \(process \d+\); this one changes nothing\.|The downloaded "
-                             r"archive does not exist\.)$")
+                             r"archive does not exist\.|The checksum file does not exist\.)$")
             refused += "under way" in other.lines[-1]
             self.assert_whole(self.new_tree, f"attempt {attempt}")
         self.assertGreater(refused, 0, "the two installers never met")
