@@ -187,7 +187,11 @@ class Lock:
                 named = _owner_in(fd)
                 if named in (0, me) or (named == parent and named > 1) or not (
                         _recent(fd) and process_alive(named)):
-                    self._write_id(fd, me)
+                    try:
+                        self._write_id(fd, me)
+                    except OSError:
+                        os.close(fd)
+                        raise
                     self.fd = fd
                     return 0
                 # Handed over to another process that has not taken it yet.
@@ -196,6 +200,8 @@ class Lock:
                 owner = named
             waited = time.monotonic() - started
             if owner is None:
+                if waited >= HAND_OVER_WAIT_SECONDS:
+                    return -1
                 continue  # the file was replaced: at once again
             if owner in (me, parent) and owner > 1:
                 limit = HAND_OVER_WAIT_SECONDS  # the launcher hands it over now
