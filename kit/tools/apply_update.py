@@ -23,10 +23,10 @@ update/installer/, and a run that finds a journal runs that copy.
 there is nothing to recover; exit code 0 once the release is whole, 1 after an "error" line.
 The launcher runs it at its start when it finds the journal.
 
-One update of a release at a time: each run holds update/launcher-update.lock (created
-exclusively, holding its process id; taken over from the launcher that started it, or from a
-process that has ended). A run that finds the lock held answers with an error line and changes
-nothing. The installer ignores hang-ups and a closed output: it goes on to the end.
+One update of a release at a time: each run holds the system's lock of
+update/launcher-update.lock, which holds its process id only to name it (handed over by the
+launcher that started it; the system gives the lock up when its holder ends, however it ends).
+A run that finds the lock held answers with an error line and changes nothing. The installer ignores hang-ups and a closed output: it goes on to the end.
 
 For tests: ZA2D_DEMO_UPDATE_FAIL_AT=<n> stops the install step after n files,
 ZA2D_DEMO_UPDATE_LOCKED=<path>[,<path>...] treats those old files (relative paths in the

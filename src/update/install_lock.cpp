@@ -4,16 +4,19 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <thread>
 
-#include "platform/atomic_file.h"
 #include "platform/file_read.h"
-#include "platform/lock_file.h"
 #include "platform/utf8_path.h"
 
 namespace scf {
 namespace {
 
-constexpr std::chrono::seconds kEmptyGrace{2};
+// How long a lock written for another process counts as being handed over to it.
+constexpr std::chrono::seconds kHandOver{30};
+// How long a busy lock is tried again: a holder() question holds it for an instant.
+constexpr int kBusyTries = 5;
+constexpr std::chrono::milliseconds kBusyPause{20};
 
 // The process id a lock file holds; 0 when it holds none (empty, damaged, unreadable).
 std::uint32_t lockOwner(const std::string& path) {
@@ -33,6 +36,16 @@ std::uint32_t lockOwner(const std::string& path) {
   return digits ? static_cast<std::uint32_t>(id) : 0;
 }
 
+// Whether the free lock at path names a live process it was handed to a moment ago.
+bool beingHandedOver(const std::string& path, std::uint32_t named) {
+  if (named == 0 || named == currentProcessId() || !processAlive(named)) return false;
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(utf8Path(path), error);
+  if (error) return false;
+  const auto age = std::filesystem::file_time_type::clock::now() - written;
+  return age < kHandOver && age > -kHandOver;
+}
+
 }  // namespace
 
 std::string InstallLock::pathIn(const std::string& updateFolder) {
@@ -40,58 +53,68 @@ std::string InstallLock::pathIn(const std::string& updateFolder) {
 }
 
 std::uint32_t InstallLock::holder(const std::string& updateFolder) {
-  const std::uint32_t owner = lockOwner(pathIn(updateFolder));
-  return owner != 0 && processAlive(owner) ? owner : 0;
+  const std::string path = pathIn(updateFolder);
+  if (fileLockHeld(path)) {
+    const std::uint32_t named = lockOwner(path);
+    return named != 0 ? named : kUnnamedHolder;
+  }
+  const std::uint32_t named = lockOwner(path);
+  return beingHandedOver(path, named) ? named : 0;
 }
 
 bool InstallLock::take(const std::string& updateFolder, std::uint32_t& holder) {
   release();
   holder = 0;
   const std::string path = pathIn(updateFolder);
-  const std::uint32_t self = currentProcessId();
-  const std::string aside = path + "." + std::to_string(self) + ".stale";
-  // A few rounds: each may find a stale lock and break it, or one just removed.
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    if (createFileExclusively(path, std::to_string(self) + "\n")) {
-      path_ = path;
-      owner_ = self;
-      return true;
+  for (int attempt = 0; attempt < kBusyTries; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(kBusyPause);
+    switch (file_.take(path)) {
+      case FileLock::Outcome::failed:
+        return false;
+      case FileLock::Outcome::busy:
+        holder = lockOwner(path);
+        continue;
+      case FileLock::Outcome::taken:
+        break;
     }
-    const std::uint32_t owner = lockOwner(path);
-    if (owner != 0 && owner != self && processAlive(owner)) {
-      holder = owner;
+    const std::uint32_t named = lockOwner(path);
+    if (beingHandedOver(path, named)) {
+      file_.release(false);
+      holder = named;
       return false;
     }
-    std::error_code error;
-    if (owner == 0) {
-      // Empty for a moment while its maker writes it: not stale yet.
-      const auto written = std::filesystem::last_write_time(utf8Path(path), error);
-      if (!error && std::filesystem::file_time_type::clock::now() - written < kEmptyGrace) {
-        return false;
-      }
+    if (!file_.write(std::to_string(currentProcessId()) + "\n")) {
+      file_.release(true);
+      return false;
     }
-    // Broken by moving it aside first: a lock another launcher or installer took in between
-    // is put back rather than removed.
-    std::filesystem::rename(utf8Path(path), utf8Path(aside), error);
-    if (error) continue;
-    if (lockOwner(aside) != owner)
-      std::filesystem::create_hard_link(utf8Path(aside), utf8Path(path), error);
-    std::filesystem::remove(utf8Path(aside), error);
+    path_ = path;
+    owner_ = currentProcessId();
+    holder = 0;
+    return true;
   }
   return false;
 }
 
 void InstallLock::handTo(std::uint32_t processId) {
-  if (path_.empty() || processId == 0) return;
-  if (writeFileAtomic(path_, std::to_string(processId) + "\n")) owner_ = processId;
+  if (!file_.held() || processId == 0) return;
+  if (!file_.write(std::to_string(processId) + "\n")) return;
+  owner_ = processId;
+  file_.release(false);
 }
 
 void InstallLock::release() {
   if (path_.empty()) return;
-  // Only a lock that is still ours: after a hand-over that ended, someone may have taken it.
-  if (lockOwner(path_) == owner_) {
-    std::error_code ignored;
-    std::filesystem::remove(utf8Path(path_), ignored);
+  if (file_.held()) {
+    file_.release(true);
+  } else {
+    // Handed over: the process it went to deletes it when it ends, unless it was killed.
+    std::error_code error;
+    FileLock probe;
+    if (std::filesystem::exists(std::filesystem::symlink_status(utf8Path(path_), error)) &&
+        probe.take(path_) == FileLock::Outcome::taken) {
+      const std::uint32_t named = lockOwner(path_);
+      probe.release(named == 0 || (named == owner_ && !processAlive(owner_)));
+    }
   }
   path_.clear();
   owner_ = 0;

@@ -2,13 +2,13 @@
 
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 #include "platform/absolute_path.h"
 #include "platform/clock.h"
 #include "platform/utf8_path.h"
 #include "release/tr.h"
 #include "update/install_lock.h"
+#include "update/update_leftovers.h"
 
 namespace scf {
 namespace {
@@ -30,28 +30,7 @@ bool InstallRecovery::needed(const ReleaseLayout& layout) {
 }
 
 void InstallRecovery::tidy(const ReleaseLayout& layout) {
-  const std::string folder = updateFolderOf(layout);
-  std::error_code error;
-  if (!std::filesystem::is_directory(utf8Path(folder), error) || journalThere(layout) ||
-      InstallLock::holder(folder) != 0) {
-    return;
-  }
-  std::vector<std::filesystem::path> leftovers = {utf8Path(InstallLock::pathIn(folder)),
-                                                  utf8Path(folder) / "installer-output.txt",
-                                                  utf8Path(folder) / "recovery-output.txt"};
-  for (std::filesystem::directory_iterator it(utf8Path(folder), error), end; !error && it != end;
-       it.increment(error)) {
-    const std::filesystem::path& path = it->path();
-    std::filesystem::path archive = path;
-    archive.replace_extension();
-    std::error_code missing;
-    if (path.extension() == ".minisig" && !std::filesystem::exists(archive, missing)) {
-      leftovers.push_back(path);
-    }
-  }
-  for (const std::filesystem::path& path : leftovers)
-    std::filesystem::remove(path, error);
-  std::filesystem::remove(utf8Path(folder), error);  // only when empty
+  clearUpdateLeftovers(layout.releaseDir);
 }
 
 void InstallRecovery::start(const ReleaseLayout& layout) {
@@ -67,6 +46,8 @@ void InstallRecovery::start(const ReleaseLayout& layout) {
 
 void InstallRecovery::runRecovery() {
   if (!journalThere(layout_)) {
+    // The installer waited for may have been stopped before its journal, or after it.
+    clearUpdateLeftovers(layout_.releaseDir);
     running_ = false;
     return;
   }

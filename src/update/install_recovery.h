@@ -20,11 +20,11 @@ class InstallRecovery {
   static constexpr const char* kJournalName = "journal.json";
   static constexpr const char* kRecoverArgument = "--recover";
 
-  // True when the release holds a journal, or an installer still runs on it.
+  // True when the release holds a journal, or an installer still holds the update's lock.
   static bool needed(const ReleaseLayout& layout);
-  // What a launcher that went away mid-update left in the update folder once nobody works on
-  // it: a stale lock, output files, a signature whose archive the installer took away, and the
-  // folder itself when that empties it.
+  // What interrupted downloads and installs left once nobody works on the update and no
+  // journal remains (see clearUpdateLeftovers): everything but a partial download kept for
+  // resuming, wherever the interruption came.
   static void tidy(const ReleaseLayout& layout);
 
   // Begins; step() then advances it.

@@ -7,7 +7,8 @@ target_compile_definitions(test_kit PRIVATE SCF_DEMO_GAME="$<TARGET_FILE:scf_dem
 # game is a Windows program they cannot run, so they stay with the native build.
 if(NOT CMAKE_CROSSCOMPILING)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  foreach(script disc_image disc_check build release game update update_recovery enhance)
+  foreach(script disc_image disc_check build release game update update_recovery update_power_cut
+      enhance)
     add_test(NAME kit_${script}_py
       COMMAND ${Python3_EXECUTABLE} -B -I -X utf8 -m unittest discover -s ${dir} -p ${script}_test.py -v)
     set_tests_properties(kit_${script}_py PROPERTIES
@@ -17,6 +18,8 @@ if(NOT CMAKE_CROSSCOMPILING)
       SKIP_REGULAR_EXPRESSION "OK \\(skipped=[0-9]+\\)")
   endforeach()
   set_tests_properties(kit_game_py PROPERTIES LABELS "kit;python;gui")
+  # Some hundred replays of an install, each with its recovery.
+  set_tests_properties(kit_update_power_cut_py PROPERTIES TIMEOUT 1200)
 endif()
 
 # The demo game's window plan is tested directly.

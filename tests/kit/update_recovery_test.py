@@ -268,48 +268,74 @@ class RecoveryTest(unittest.TestCase):
             self.assertEqual(other.code, 1, other)
             self.assertEqual(len(other.lines), 1 if "under way" in other.lines[-1] else
                              len(other.lines), other)
+            # Refused, or come after the first one had ended and taken its download away.
             self.assertRegex(other.lines[-1], r"^error (Another update of this release is under "
                              r"way \(process \d+\); this one changes nothing\.|The downloaded "
-                             r"archive does not exist\.)$")
+                             r"archive does not exist\.|The checksum file does not exist\.)$")
             refused += "under way" in other.lines[-1]
             self.assert_whole(self.new_tree, f"attempt {attempt}")
         self.assertGreater(refused, 0, "the two installers never met")
 
     def test_the_lock(self):
+        """The lock is the system's file lock; the id in the file only names its holder."""
         lock = self.release / "update" / "launcher-update.lock"
         ended = subprocess.Popen(["true"])
         ended.wait()
         sleeper = subprocess.Popen(["sleep", "60"])
         self.addCleanup(sleeper.wait)
         self.addCleanup(sleeper.kill)
-        cases = [  # (lock text, installs)
-            (f"{ended.pid}\n", True),  # its process has ended
-            ("", True),  # empty and old: its maker died while writing it
-            ("garbage\n", True),
-            (f"{os.getpid()}\n", True),  # this test started the installer: handed over
-            (f"{sleeper.pid}\n", False),  # someone else's update runs
+        cases = [  # (lock text, written seconds ago, held by a live process, installs)
+            (f"{ended.pid}\n", 60, False, True),  # its process has ended
+            ("", 60, False, True),  # its maker died while writing it
+            ("garbage\n", 0, False, True),
+            (f"{os.getpid()}\n", 0, False, True),  # this test started the installer: handed over
+            # The id of its holder, given to an unrelated process after a restart.
+            (f"{sleeper.pid}\n", 600, False, True),
+            (f"{sleeper.pid}\n", 0, False, False),  # being handed over to another installer
+            ("", 0, True, False),  # someone else's update runs
         ]
-        for text, installs in cases:
-            with self.subTest(lock=text):
+        for text, age, held, installs in cases:
+            with self.subTest(lock=text, age=age, held=held):
                 self.fresh()
                 lock.write_text(text)
-                old = time.time() - 60
+                old = time.time() - age
                 os.utime(lock, (old, old))
+                holder = None
+                if held:
+                    holder = subprocess.Popen(
+                        [sys.executable, "-c", "import fcntl, os, sys, time\n"
+                         "fd = os.open(sys.argv[1], os.O_RDWR)\n"
+                         "fcntl.flock(fd, fcntl.LOCK_EX)\n"
+                         "os.write(fd, f'{os.getpid()}\\n'.encode())\n"
+                         "print('held', flush=True)\n"
+                         "time.sleep(60)\n", str(lock)], stdout=subprocess.PIPE, text=True)
+                    self.addCleanup(holder.stdout.close)
+                    self.addCleanup(holder.wait)
+                    self.addCleanup(holder.kill)
+                    self.assertEqual(holder.stdout.readline(), "held\n")
+                    text = f"{holder.pid}\n"
                 before = base.tree(self.release)
                 run = self.run_installer()
                 if installs:
                     self.assertEqual(run.lines[-1], f"done {NEW}", run)
                     self.assert_whole(self.new_tree, text)
-                else:
-                    self.assertEqual(run.code, 1)
-                    self.assertEqual(run.lines, [
-                        f"error Another update of this release is under way (process "
-                        f"{sleeper.pid}); this one changes nothing."])
-                    self.assertEqual(base.tree(self.release), before)
-                    recovery = self.run_installer(recover=True)
-                    self.assertEqual(recovery.code, 1)
-                    self.assertIn("under way", recovery.lines[-1])
-                    self.assertEqual(base.tree(self.release), before)
+                    continue
+                named = holder.pid if held else sleeper.pid
+                self.assertEqual(run.code, 1)
+                self.assertEqual(run.lines, [
+                    f"error Another update of this release is under way (process "
+                    f"{named}); this one changes nothing."])
+                self.assertEqual(base.tree(self.release), before)
+                recovery = self.run_installer(recover=True)
+                self.assertEqual(recovery.code, 1)
+                self.assertIn("under way", recovery.lines[-1])
+                self.assertEqual(base.tree(self.release), before)
+                if held:
+                    holder.kill()
+                    holder.wait()
+                    # Its holder is gone, however it ended: the lock is free.
+                    self.assertEqual(self.run_installer().lines[-1], f"done {NEW}")
+                    self.assert_whole(self.new_tree, "after the holder ended")
 
     def test_a_closed_output_and_a_hang_up_do_not_stop_the_install(self):
         installer = subprocess.Popen(self.command(), cwd=self.release, env=self.environment(),
@@ -341,6 +367,25 @@ class RecoveryTest(unittest.TestCase):
                 run = self.run_installer(recover=True)
                 self.assertEqual((run.code, run.lines), (0, []))
                 self.assert_whole(self.old_tree, update)
+
+    def test_a_partial_download_kept_for_resuming_stays(self):
+        folder = self.release / "update"
+        shutil.rmtree(folder)
+        folder.mkdir()
+        partial = "ZER_Avudud-0.9.0-ravelin.zip.part"
+        kept = {partial: "half an archive", f"{partial}.json": "{}"}
+        gone = {"ZER_Avudud-0.8.0-ravelin.zip.part": "no sidecar",
+                "ZER_Avudud-0.8.1-ravelin.zip.part.json": "no partial",
+                "ZER_Avudud-0.9.0-ravelin.zip.part.json.tmp": "{",
+                "launcher-update.lock.4000000001.tmp": "4000000001\n"}
+        for name, text in {**kept, **gone}.items():
+            (folder / name).write_text(text)
+        (folder / "ZER_Avudud-0.8.2-ravelin.zip.part").mkdir()  # a folder is no partial
+        (folder / "ZER_Avudud-0.8.2-ravelin.zip.part.json").write_text("{}")
+        run = self.run_installer(recover=True)
+        self.assertEqual((run.code, run.lines), (0, []))
+        self.assertEqual(sorted(os.listdir(folder)),
+                         sorted(list(kept) + ["ZER_Avudud-0.8.2-ravelin.zip.part"]))
 
     def test_a_damaged_journal_is_refused_in_one_sentence(self):
         good = {"format": 1, "state": "installing", "version": NEW, "old_version": OLD,

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/lock_file.h"
 #include "platform/python_exe.h"
 #include "release/tr.h"
 #include "support/test_support.h"
@@ -17,6 +19,11 @@ namespace {
 
 using scf::testing::TempFolder;
 using scf::testing::writeFile;
+
+// A live process other than this one: init on Linux, System on Windows.
+std::uint32_t otherLiveProcessForTest() {
+  return processAlive(1) ? 1u : 4u;
+}
 
 // A release whose installer stands in for the real one's recovery command.
 class InstallRecoveryTest : public ::testing::Test {
@@ -57,6 +64,17 @@ TEST_F(InstallRecoveryTest, NothingToDoWithoutAJournal) {
   EXPECT_FALSE(InstallRecovery::needed(layout));
   writeFile(release / "update/old_files.txt", "x\n");
   EXPECT_FALSE(InstallRecovery::needed(layout));
+  // A lock naming a live process, left before a restart, is nobody's: the system's lock says.
+  const std::string lock = InstallLock::pathIn(release / "update");
+  writeFile(lock, std::to_string(otherLiveProcessForTest()) + "\n");
+  std::filesystem::last_write_time(
+      utf8Path(lock), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  EXPECT_FALSE(InstallRecovery::needed(layout));
+  {
+    FileLock holder;
+    ASSERT_EQ(holder.take(lock), FileLock::Outcome::taken);
+    EXPECT_TRUE(InstallRecovery::needed(layout)) << "an installer at work";
+  }
   writeFile(release / "update/journal.json", "{}");
   EXPECT_TRUE(InstallRecovery::needed(layout));
 }
@@ -130,32 +148,86 @@ TEST_F(InstallRecoveryTest, AnInstallerStillRunningIsWaitedFor) {
   EXPECT_EQ(recovery.error(), "");
 }
 
-TEST_F(InstallRecoveryTest, LeftoversOfALauncherThatWentAwayAreTidied) {
-  SKIP_WITHOUT_LINUX_PYTHON();
+TEST_F(InstallRecoveryTest, EveryLeftoverGoesAtStartButAPartialDownloadKeptForResuming) {
   const std::string update = release / "update";
-  // A process that has ended: its lock is stale.
-  ChildProcess ended;
-  std::string error;
-  ASSERT_TRUE(ended.start(layout.pythonExe, {"-c", "pass"}, "", true, error)) << error;
-  for (int i = 0; i < 500 && ended.running(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ChildProcess alive;
-  ASSERT_TRUE(alive.start(layout.pythonExe, {"-c", "import time; time.sleep(30)"}, "", true, error))
-      << error;
-  for (const bool someoneWorks : {true, false}) {
-    writeFile(InstallLock::pathIn(update),
-              std::to_string((someoneWorks ? alive : ended).processId()) + "\n");
-    writeFile(update + "/installer-output.txt", "step install\n");
-    writeFile(update + "/ZER_Avudud-0.9.0-ravelin.zip.minisig", "signature");
-    writeFile(update + "/ZER_Avudud-0.9.1-ravelin.zip.minisig", "signature");
-    writeFile(update + "/ZER_Avudud-0.9.1-ravelin.zip", "archive");
+  const std::string archive = update + "/ZER_Avudud-0.9.0-ravelin.zip";
+  struct Entry {
+    std::string path;  // in the release; ending in "/" for a folder
+    bool kept;
+  };
+  const std::vector<Entry> entries = {
+      {"update/ZER_Avudud-0.9.0-ravelin.zip", false},
+      {"update/ZER_Avudud-0.9.0-ravelin.zip.sha256", false},
+      {"update/ZER_Avudud-0.9.0-ravelin.zip.minisig", false},
+      {"update/ZER_Avudud-0.9.0-ravelin.zip.part", true},
+      {"update/ZER_Avudud-0.9.0-ravelin.zip.part.json", true},
+      {"update/ZER_Avudud-0.8.0-ravelin.zip.part", false},       // without what says what it is
+      {"update/ZER_Avudud-0.8.1-ravelin.zip.part.json", false},  // without its partial
+      {"update/ZER_Avudud-0.8.2-ravelin.zip.part/", false},      // a folder is no partial
+      {"update/ZER_Avudud-0.8.2-ravelin.zip.part.json", false},
+      {"update/ZER_Avudud-0.9.0-ravelin.zip.part.json.tmp", false},
+      {"update/staging/ZER_Avudud-0.9.0/source/tools/half.py", false},
+      {"update/installer/scf_update/install.py", false},
+      {"update/launcher-update.lock", false},
+      {"update/launcher-update.lock.4000000001.tmp", false},
+      {"update/launcher-update.lock.4000000001.stale", false},
+      {"update/journal.json.tmp", false},
+      {"update/old_files.txt.tmp", false},
+      {"update/installer-output.txt", false},
+      {"update/recovery-output.txt", false},
+      {"update/old_files.txt", true},  // the launcher's list of old files still in use
+      {"kit/kit_manifest.json.scf-old", false},
+      {"source/tools/scf_kit/gone.py.1.scf-old", false},
+      {"source/tools/scf_kit/kept.py", true},
+      {"game/scf.scf-old", true},  // the user's folders are never touched
+      {"user/launcher.ini.scf-old", true},
+  };
+  const auto plant = [&] {
+    for (const Entry& entry : entries) {
+      if (entry.path.ends_with('/')) {
+        std::filesystem::create_directories(utf8Path(release / entry.path));
+      } else {
+        writeFile(release / entry.path, "x");
+      }
+    }
+  };
+  const auto count = [&](bool kept) {
+    int there = 0;
+    for (const Entry& entry : entries)
+      there += entry.kept == kept && scf::testing::exists(release / entry.path);
+    return there;
+  };
+  plant();
+  const int kept = count(true);
+  const int gone = count(false);
+  ASSERT_EQ(kept + gone, static_cast<int>(entries.size()));
+
+  // Someone works on the update, or a journal waits for the recovery: nothing is touched.
+  {
+    FileLock holder;
+    ASSERT_EQ(holder.take(InstallLock::pathIn(update)), FileLock::Outcome::taken);
     InstallRecovery::tidy(layout);
-    EXPECT_EQ(scf::testing::exists(InstallLock::pathIn(update)), someoneWorks);
-    EXPECT_EQ(scf::testing::exists(update + "/installer-output.txt"), someoneWorks);
-    EXPECT_EQ(scf::testing::exists(update + "/ZER_Avudud-0.9.0-ravelin.zip.minisig"), someoneWorks);
-    EXPECT_TRUE(scf::testing::exists(update + "/ZER_Avudud-0.9.1-ravelin.zip.minisig"));
+    EXPECT_EQ(count(false), gone) << "tidied under a holder";
   }
-  std::filesystem::remove(utf8Path(update + "/ZER_Avudud-0.9.1-ravelin.zip"));
+  writeFile(update + "/journal.json", "{}");
+  InstallRecovery::tidy(layout);
+  EXPECT_EQ(count(false), gone) << "tidied beside a journal";
+  std::filesystem::remove(utf8Path(update + "/journal.json"));
+
+  // Nobody: every leftover goes, whatever the lock file says.
+  writeFile(InstallLock::pathIn(update), std::to_string(otherLiveProcessForTest()) + "\n");
+  std::filesystem::last_write_time(
+      utf8Path(InstallLock::pathIn(update)),
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  InstallRecovery::tidy(layout);
+  EXPECT_EQ(count(true), kept);
+  for (const Entry& entry : entries)
+    EXPECT_EQ(scf::testing::exists(release / entry.path), entry.kept) << entry.path;
+  EXPECT_FALSE(scf::testing::exists(update + "/staging"));
+  EXPECT_FALSE(scf::testing::exists(update + "/installer"));
+
+  std::filesystem::remove(utf8Path(archive + ".part.json"));
+  std::filesystem::remove(utf8Path(update + "/old_files.txt"));
   InstallRecovery::tidy(layout);
   EXPECT_FALSE(scf::testing::exists(update)) << "the emptied update folder stays";
 }

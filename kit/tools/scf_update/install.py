@@ -5,17 +5,20 @@ The plan (every folder to make, file to move in and obsolete kit file to move as
 name each old entry gets aside) is written to the journal and flushed before the first change.
 Then, in three passes, each followed by flushing the folders it changed:
 
-1. folders are made (a file or link in the way moved aside first) and every old file gets its
-   aside name as a second link, so that the release never lacks the file (a link that is itself
-   a symbolic link, and every old file on Windows, is renamed aside instead);
-2. each new file, flushed when it was unpacked, is renamed over its place in one step;
+1. folders are made (a file or link in the way moved aside first, that move flushed before the
+   folder is made) and every old file gets its aside name as a second link, so that the release
+   never lacks the file (a link that is itself a symbolic link, and every old file on Windows, is
+   renamed aside instead);
+2. each new file, flushed when it was unpacked, is renamed over its place in one step (the
+   staging folders it leaves are flushed too);
 3. obsolete kit files are renamed aside.
 
-The journal then says "committed" and the entries aside are deleted. Killed before that, the
-next run puts each old entry back (undo); killed after, it deletes what is aside (finish). Both
-are worked out from the journal and what is on disk, and both can themselves be cut short and
-run again. An entry aside that cannot be deleted (the running launcher on Windows) stays, and its
-full path goes to update/old_files.txt, which the launcher cleans up at its next start.
+The journal then says "committed" and the entries aside are deleted, their folders flushed before
+the journal goes. Killed before that, the next run puts each old entry back (undo); killed after,
+it deletes what is aside (finish). Both are worked out from the journal and what is on disk, and
+both can themselves be cut short and run again. An entry aside that cannot be deleted (the
+running launcher on Windows) stays, and its full path goes to update/old_files.txt, which the
+launcher cleans up at its next start.
 """
 
 import os
@@ -177,6 +180,9 @@ def apply(places, operations, progress, fail_after=None):
             if kind == "folder":
                 if aside:
                     os.rename(target, places.aside(parts, aside))
+                    # On disk before the folder that takes its name: else a crash could keep
+                    # the folder and lose the entry aside.
+                    sync_folder(os.path.dirname(target))
                 os.mkdir(target)
             elif not _second_name(target, places.aside(parts, aside)):
                 os.rename(target, places.aside(parts, aside))
@@ -190,8 +196,10 @@ def apply(places, operations, progress, fail_after=None):
             if kind != "file":
                 continue
             target = places.target(parts)
+            source = places.source(parts)
             changed.add(os.path.dirname(target))
-            os.replace(places.source(parts), target)
+            changed.add(os.path.dirname(source))  # a rename changes both folders
+            os.replace(source, target)
             done += 1
             placed += 1
             progress(done, total)
@@ -266,9 +274,11 @@ def finish(places, operations, progress, locked=()):
     those left behind."""
     asides = [(parts, aside) for _, parts, aside in operations if aside]
     left = []
+    changed = set()
     progress(0, len(asides))
     for done, (parts, aside) in enumerate(asides, 1):
         path = places.aside(parts, aside)
+        changed.add(os.path.dirname(path))
         if "/".join(parts) in locked and _lstat(path) is not None:
             left.append(path)
         else:
@@ -279,6 +289,8 @@ def finish(places, operations, progress, locked=()):
             except OSError:
                 left.append(path)
         progress(done, len(asides))
+    # The deletions are on disk before the journal that lists them goes.
+    _sync(changed)
     return left
 
 

@@ -8,22 +8,28 @@ COPY_COMPLETE file is there, written last.
 A run that holds the lock and finds no journal clears away what earlier runs left: the staging
 folder, the installer copy, temporary files, downloads other than the one being installed, and
 entries moved aside (OLD_MARKER) anywhere in the release outside the user's folders. One that
-cannot be deleted stays listed in old_files.txt for the launcher.
+cannot be deleted stays listed in old_files.txt for the launcher. A partial download kept for
+resuming (the archive's name with ".part", and beside it the same with ".part.json") stays.
 """
 
 import os
 import re
 import shutil
+import stat
 
 from . import (COPY_COMPLETE, INSTALLER_COPY, JOURNAL, KEPT_FOLDERS, LOCK, OLD_FILES_LIST,
                OLD_MARKER, RELEASE_PREFIX, STAGING)
 from .files import sync_file, sync_folder, write_synced
-from .lock import process_alive
 
-DOWNLOAD = re.compile(re.escape(RELEASE_PREFIX) + r".+-ravelin\.zip(\.sha256|\.minisig)?(\.tmp)?")
+DOWNLOAD = re.compile(re.escape(RELEASE_PREFIX) +
+                      r".+-ravelin\.zip(\.sha256|\.minisig|\.part|\.part\.json)?(\.tmp)?")
+# A partial download the launcher resumes: the archive's name with PARTIAL, kept only beside
+# the small file that says what it is (its name with PARTIAL_SIDECAR more), both regular files.
+PARTIAL = ".part"
+PARTIAL_SIDECAR = ".json"
 # Files written whole under a temporary name first, left only by a run cut short.
 TEMPORARY = (f"{JOURNAL}.tmp", f"{OLD_FILES_LIST}.tmp")
-# The lock's own temporary names carry the id of the process that made them.
+# Temporary names of the lock made by earlier installers, each with the id of its maker.
 LOCK_TEMPORARY = re.compile(re.escape(LOCK) + r"\.([0-9]{1,10})\.(tmp|stale)")
 ASIDE_SUFFIX = re.compile(r"(\.[0-9]+)?" + re.escape(OLD_MARKER) + "$")
 PACKAGE = os.path.basename(os.path.dirname(os.path.abspath(__file__)))
@@ -144,18 +150,39 @@ def clear_old_entries(install_dir, update_dir, locked=()):
         os.unlink(path)
 
 
+def _regular(path):
+    try:
+        return stat.S_ISREG(os.lstat(path).st_mode)
+    except OSError:
+        return False
+
+
+def resumable(update_dir, name):
+    """Whether name is half of a partial download kept for resuming: the partial archive and
+    its sidecar, both there as regular files."""
+    if name.endswith(PARTIAL + PARTIAL_SIDECAR):
+        partial = name[:-len(PARTIAL_SIDECAR)]
+    elif name.endswith(PARTIAL):
+        partial = name
+    else:
+        return False
+    return DOWNLOAD.fullmatch(partial) is not None and _regular(
+        os.path.join(update_dir, partial)) and _regular(
+            os.path.join(update_dir, partial + PARTIAL_SIDECAR))
+
+
 def clear_update_folder(update_dir, keep=()):
-    """Deletes what earlier runs left in the update folder; keep holds full paths to spare."""
+    """Deletes what earlier runs left in the update folder, but for a partial download kept for
+    resuming; keep holds full paths to spare."""
     kept = {os.path.normcase(os.path.abspath(path)) for path in keep}
     remove_staging(update_dir)
     remove_copy(update_dir)
     for name in os.listdir(update_dir):
         path = os.path.join(update_dir, name)
-        if os.path.normcase(path) in kept or not os.path.isfile(path):
+        if os.path.normcase(path) in kept or resumable(update_dir, name) or os.path.isdir(
+                path) and not os.path.islink(path):
             continue
-        lock_temporary = LOCK_TEMPORARY.fullmatch(name)
-        if DOWNLOAD.fullmatch(name) or name in TEMPORARY or (
-                lock_temporary and not process_alive(int(lock_temporary.group(1)))):
+        if DOWNLOAD.fullmatch(name) or name in TEMPORARY or LOCK_TEMPORARY.fullmatch(name):
             try:
                 os.unlink(path)
             except OSError:

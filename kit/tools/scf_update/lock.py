@@ -1,25 +1,40 @@
 """One update of a release folder at a time.
 
-The lock is the file LOCK in the update folder, created exclusively and holding the decimal
-process id of whoever works on the update: the launcher while it downloads, then the installer
-it starts (the launcher writes the installer's id into it once the installer runs, and the
-installer takes over a lock its own launcher holds). A lock whose process has ended is stale and
-is taken over; it is broken by renaming it away first, so that two installers that both find it
-stale cannot both remove a lock one of them has just taken.
+The lock is the file LOCK in the update folder, locked with the system's own file lock (flock on
+Linux, a byte-range lock on Windows): the system releases it when its holder ends however it
+ends, so a lock left by a process that died or by a machine that went down is never taken for a
+live one. The file holds the decimal process id of whoever works on the update, only to name it:
+the launcher while it downloads, then the installer it starts. The launcher hands the lock over
+by writing the installer's id into the file and giving its system lock up at once; the installer
+that finds itself or the launcher that started it named waits a little for the system lock.
+Between those two moments the file names a live process but nobody holds it: a recently written
+lock naming a live process is taken for such a hand-over, while an old one (the same id given to
+another process after a restart) is not.
+
+The holder deletes the file before giving its lock up (on Windows after, when nobody has it
+open); a process that waited on the file just deleted finds, once it has the lock, that the path
+names another file or none, and tries again.
 """
 
 import os
+import stat
 import time
 
-from . import LOCK
+from . import LOCK, UpdateError
 
-# A lock file that is still empty is being written by the process that created it.
-EMPTY_GRACE_SECONDS = 2.0
+# How long a lock written for another process counts as being handed over to it.
+HAND_OVER_SECONDS = 30.0
+# How long an installer waits for the lock its launcher is handing over.
+HAND_OVER_WAIT_SECONDS = 30.0
+# How long a run that finds the lock held waits for its holder's id to be written.
+ID_WAIT_SECONDS = 2.0
+# Windows locks a byte range, and reading a locked range fails: the lock lies far past the id.
+RANGE_START = 1 << 30
 
 
 def process_alive(pid):
     """Whether the process pid exists (a zombie counts: its id is not free yet)."""
-    if pid <= 0:
+    if pid <= 0 or pid > 0x7FFFFFFF:
         return False
     if os.name == "nt":
         import ctypes  # noqa: PLC0415 - Windows only
@@ -43,25 +58,83 @@ def process_alive(pid):
     return True
 
 
-def _owner(path):
-    """The process id the lock file at path holds: 0 for an empty or damaged one, None when
-    there is no file."""
+def _system_lock(fd):
+    """Takes the system lock of the open file without waiting; False when another holds it."""
+    if os.name == "nt":
+        import msvcrt  # noqa: PLC0415 - Windows only
+
+        os.lseek(fd, RANGE_START, os.SEEK_SET)
+        try:
+            msvcrt.locking(fd, msvcrt.LK_NBLCK, 1)
+        except OSError:
+            return False
+        return True
+    import fcntl  # noqa: PLC0415 - not on Windows
+
     try:
-        with open(path, "rb") as lock:
-            text = lock.read(64)
-    except FileNotFoundError:
-        return None
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        return False
+    return True
+
+
+def _system_unlock(fd):
+    if os.name == "nt":
+        import msvcrt  # noqa: PLC0415 - Windows only
+
+        os.lseek(fd, RANGE_START, os.SEEK_SET)
+        try:
+            msvcrt.locking(fd, msvcrt.LK_UNLCK, 1)
+        except OSError:
+            pass
+    # On Linux closing the file gives the lock up.
+
+
+def _owner_in(fd):
+    """The process id the open lock file holds, or 0 for an empty or damaged one."""
+    try:
+        text = os.pread(fd, 64, 0) if hasattr(os, "pread") else _read_start(fd)
     except OSError:
         return 0
     text = text.strip(b" \r\n")
     return int(text) if text.isdigit() and len(text) <= 10 else 0
 
 
-def _age(path):
+def _read_start(fd):
+    os.lseek(fd, 0, os.SEEK_SET)
+    return os.read(fd, 64)
+
+
+def _owner(path):
+    """The process id the lock file at path holds: 0 for an empty or damaged one, None when
+    there is no file."""
     try:
-        return time.time() - os.stat(path).st_mtime
+        fd = os.open(path, os.O_RDONLY | getattr(os, "O_BINARY", 0))
+    except FileNotFoundError:
+        return None
     except OSError:
-        return EMPTY_GRACE_SECONDS
+        return 0
+    try:
+        return _owner_in(fd)
+    finally:
+        os.close(fd)
+
+
+def _same_file(fd, path):
+    """Whether path still names the open file (not deleted, not replaced since it was opened)."""
+    try:
+        there = os.stat(path)
+    except OSError:
+        return False
+    here = os.fstat(fd)
+    return (here.st_ino, here.st_dev) == (there.st_ino, there.st_dev)
+
+
+def _recent(fd):
+    try:
+        return abs(time.time() - os.fstat(fd).st_mtime) < HAND_OVER_SECONDS
+    except OSError:
+        return False
 
 
 class Lock:
@@ -69,86 +142,94 @@ class Lock:
 
     def __init__(self, update_dir):
         self.path = os.path.join(update_dir, LOCK)
-        self.held = False
+        self.fd = None
 
-    def _create(self, pid):
-        """Creates the lock holding pid, whole or not at all; False when one is there."""
-        tmp = f"{self.path}.{pid}.tmp"
-        with open(tmp, "w", encoding="ascii") as out:
-            out.write(f"{pid}\n")
-        try:
-            os.link(tmp, self.path)  # the lock appears with its contents, never empty
-            return True
-        except FileExistsError:
-            return False
-        except OSError:
-            # A file system without links: exclusive creation, then the id.
-            try:
-                fd = os.open(self.path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
-            except FileExistsError:
-                return False
-            with os.fdopen(fd, "w", encoding="ascii") as out:
-                out.write(f"{pid}\n")
-            return True
-        finally:
-            try:
-                os.unlink(tmp)
-            except FileNotFoundError:
-                pass
+    @property
+    def held(self):
+        return self.fd is not None
 
-    def _break_stale(self, owner, pid):
-        """Removes the lock of the ended process owner, unless another one took its place."""
-        aside = f"{self.path}.{pid}.stale"
+    def _open_locked(self):
+        """The open lock file with its system lock, or (None, the id it names) when another
+        process holds it."""
+        fd = os.open(self.path, os.O_RDWR | os.O_CREAT | getattr(os, "O_BINARY", 0)
+                     | getattr(os, "O_NOFOLLOW", 0) | getattr(os, "O_NONBLOCK", 0), 0o644)
         try:
-            os.rename(self.path, aside)
-        except FileNotFoundError:
-            return
-        if _owner(aside) != owner:
-            # A live lock made since it was read: it goes back (unless yet another one came).
-            try:
-                os.link(aside, self.path)
-            except OSError:
-                pass
-        try:
-            os.unlink(aside)
-        except FileNotFoundError:
-            pass
+            if not stat.S_ISREG(os.fstat(fd).st_mode):
+                raise UpdateError("The update's lock is not a file.")
+            if not _system_lock(fd):
+                owner = _owner_in(fd)
+                os.close(fd)
+                return None, owner
+            if not _same_file(fd, self.path):
+                _system_unlock(fd)
+                os.close(fd)
+                return None, None  # deleted or replaced while it was being locked: again
+        except BaseException:
+            os.close(fd)
+            raise
+        return fd, None
+
+    def _write_id(self, fd, pid):
+        text = f"{pid}\n".encode("ascii")
+        os.lseek(fd, 0, os.SEEK_SET)
+        os.write(fd, text)
+        os.ftruncate(fd, len(text))
 
     def take(self):
-        """Takes the lock; returns 0, or the id of the live process that holds it (-1: unknown)."""
+        """Takes the lock; returns 0, or the id of the process that holds it (-1: unknown)."""
         me = os.getpid()
         parent = os.getppid() if hasattr(os, "getppid") else 0
-        for _ in range(50):
-            if self._create(me):
-                self.held = True
-                return 0
-            owner = _owner(self.path)
+        started = time.monotonic()
+        last = -1
+        while True:
+            fd, owner = self._open_locked()
+            if fd is not None:
+                named = _owner_in(fd)
+                if named in (0, me) or (named == parent and named > 1) or not (
+                        _recent(fd) and process_alive(named)):
+                    try:
+                        self._write_id(fd, me)
+                    except OSError:
+                        os.close(fd)
+                        raise
+                    self.fd = fd
+                    return 0
+                # Handed over to another process that has not taken it yet.
+                _system_unlock(fd)
+                os.close(fd)
+                owner = named
+            waited = time.monotonic() - started
             if owner is None:
-                continue  # just removed: try again
-            if owner == me:
-                self.held = True  # handed over by the launcher that started this installer
-                return 0
-            if owner == parent and owner > 1:
-                # The launcher that started this installer holds it and hands it over now.
-                tmp = f"{self.path}.{me}.tmp"
-                with open(tmp, "w", encoding="ascii") as out:
-                    out.write(f"{me}\n")
-                os.replace(tmp, self.path)
-                self.held = True
-                return 0
-            if owner and process_alive(owner):
+                if waited >= HAND_OVER_WAIT_SECONDS:
+                    return -1
+                continue  # the file was replaced: at once again
+            if owner in (me, parent) and owner > 1:
+                limit = HAND_OVER_WAIT_SECONDS  # the launcher hands it over now
+            elif owner == 0 or not process_alive(owner):
+                # Its holder is writing its id, or someone only looks whether it is held.
+                limit = ID_WAIT_SECONDS
+            else:
                 return owner
-            if owner == 0 and _age(self.path) < EMPTY_GRACE_SECONDS:
-                time.sleep(0.05)  # its maker is writing it
-                continue
-            self._break_stale(owner, me)
-        return -1
+            last = owner
+            if waited >= limit:
+                return last if last > 0 else -1
+            time.sleep(0.02)
 
     def release(self):
-        """Gives the lock up if this process still holds it."""
-        if self.held and _owner(self.path) == os.getpid():
+        """Gives the lock up, deleting its file."""
+        if self.fd is None:
+            return
+        fd, self.fd = self.fd, None
+        if os.name != "nt":
             try:
-                os.unlink(self.path)
+                os.unlink(self.path)  # still locked: whoever opens it next makes a new one
             except OSError:
                 pass
-        self.held = False
+            os.close(fd)
+            return
+        _system_unlock(fd)
+        os.close(fd)
+        try:
+            os.unlink(self.path)  # fails while anyone has it open, who then takes it
+        except OSError:
+            pass

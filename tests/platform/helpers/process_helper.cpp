@@ -22,6 +22,7 @@
 //   window CODE [FILE]   a visible window that ends with CODE when asked to close (SIGTERM
 //                        on Linux); once it listens, prints "ready" and creates FILE
 //   stubborn             the same, but ignores close requests
+//   lock FILE            takes the system lock of FILE, writes its pid into it, then waits
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -43,6 +44,7 @@
 
 #include "platform/command_line.h"
 #include "platform/file_open.h"
+#include "platform/lock_file.h"
 #include "platform/utf8_path.h"
 
 #ifdef _WIN32
@@ -302,6 +304,11 @@ int main(int argc, char** argv) {
     while (!std::filesystem::exists(scf::utf8Path(arguments[1])))
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return 4;
+  } else if (mode == "lock" && arguments.size() == 2) {
+    scf::FileLock lock;
+    if (lock.take(arguments[1]) != scf::FileLock::Outcome::taken) return 6;
+    lock.write(std::to_string(scf::currentProcessId()) + "\n");
+    waitForever();
   } else if (mode == "hold") {
 #ifdef _WIN32
     auto handle = reinterpret_cast<std::uintptr_t>(GetStdHandle(STD_OUTPUT_HANDLE));
