@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/build_actions.h"
 #include "app/disc_actions.h"
+#include "app/support_actions.h"
 #include "app/task_table.h"
 #include "imgui.h"
 #include "platform/shell.h"
@@ -19,6 +20,7 @@
 #include "ui/screens/choose_error.h"
 #include "ui/screens/disc_verdict.h"
 #include "ui/screens/installed_version_line.h"
+#include "ui/screens/support_package_row.h"
 #include "ui/screens/task_status.h"
 #include "ui/widgets/action_row.h"
 #include "ui/widgets/answer_view.h"
@@ -100,6 +102,16 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
           app.files.buildLogsExist, buttonWidth, contentWidth)) {
     openInShell(layout.buildLogsDir);
   }
+
+  if (actionRow(supportPackageLabel(app),
+                tr("One file with the launcher's logs, settings and system facts, to attach when "
+                   "you ask for help.",
+                   "Un fichier avec les journaux, les réglages du lanceur et les informations "
+                   "système, à joindre quand vous demandez de l'aide."),
+                app.support.state() != SupportSave::State::saving, buttonWidth, contentWidth)) {
+    saveSupportPackage(app);
+  }
+  drawSupportPackageAnswer(app, contentWidth);
 
   // start() itself refuses a second check while one runs, so a double click asks once.
   const std::string versionText = installedVersionLine(check);
