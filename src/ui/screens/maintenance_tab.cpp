@@ -56,6 +56,10 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
 
   heading("Maintenance", colText);
   gap(6.0f);
+  // The rows stand a little closer than other items, so that all eight show whole on a
+  // 1280 × 800 screen (the Steam Deck's).
+  const ImVec2 spacing = ImGui::GetStyle().ItemSpacing;
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(spacing.x, 10.0f * uiScale));
 
   const std::string buildWhy = taskRefusal(app, TaskKind::build);
   if (actionRow(tr("Rebuild", "Reconstruire"),
@@ -104,10 +108,8 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
   }
 
   if (actionRow(supportPackageLabel(app),
-                tr("One file with the launcher's logs, settings and system facts, to attach when "
-                   "you ask for help.",
-                   "Un fichier avec les journaux, les réglages du lanceur et les informations "
-                   "système, à joindre quand vous demandez de l'aide."),
+                tr("Logs, settings and system facts in one file, to send for help.",
+                   "Journaux, réglages et système en un fichier, pour demander de l'aide."),
                 app.support.state() != SupportSave::State::saving, buttonWidth, contentWidth)) {
     saveSupportPackage(app);
   }
@@ -136,6 +138,7 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
     ImGui::PopTextWrapPos();
   }
   answerDrawn(top, fresh);
+  ImGui::PopStyleVar();
 }
 
 }  // namespace scf
