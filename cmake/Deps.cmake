@@ -47,3 +47,29 @@ set(SCF_FONT_LICENCE ${SCF_DEPS_DIR}/fonts/LICENSE_FONT)
 if(NOT EXISTS ${SCF_FONT_FILE} OR NOT EXISTS ${SCF_FONT_LICENCE})
   message(FATAL_ERROR "The Exo 2 typeface is missing: ${SCF_SETUP_HINT}.")
 endif()
+
+# libzip: the support package's zip file. Debian's libzip-dev on Linux; on Windows cross-built
+# from Debian's source package (scripts/setup-deps.sh) over zlib from libz-mingw-w64-dev.
+if(WIN32)
+  set(SCF_LIBZIP_DIR ${SCF_DEPS_DIR}/win64/libzip)
+  find_library(SCF_MINGW_ZLIB NAMES libz.a z)
+  if(NOT EXISTS ${SCF_LIBZIP_DIR}/lib/libzip.a OR NOT SCF_MINGW_ZLIB)
+    message(FATAL_ERROR "libzip or zlib for Windows is missing: ${SCF_SETUP_HINT}.")
+  endif()
+  add_library(scf_zip STATIC IMPORTED)
+  set_target_properties(scf_zip PROPERTIES
+    IMPORTED_LOCATION ${SCF_LIBZIP_DIR}/lib/libzip.a
+    INTERFACE_INCLUDE_DIRECTORIES ${SCF_LIBZIP_DIR}/include
+    INTERFACE_COMPILE_DEFINITIONS ZIP_STATIC
+    INTERFACE_LINK_LIBRARIES "${SCF_MINGW_ZLIB};bcrypt;advapi32")
+else()
+  find_package(PkgConfig QUIET)
+  if(PKG_CONFIG_FOUND)
+    pkg_check_modules(LIBZIP QUIET IMPORTED_TARGET libzip)
+  endif()
+  if(NOT LIBZIP_FOUND)
+    message(FATAL_ERROR "libzip's development files are missing: ${SCF_SETUP_HINT}.")
+  endif()
+  add_library(scf_zip INTERFACE)
+  target_link_libraries(scf_zip INTERFACE PkgConfig::LIBZIP)
+endif()

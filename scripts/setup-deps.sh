@@ -4,8 +4,8 @@
 #  - SDL 3.2, static, from Debian trixie's source package, into .deps/sdl3
 #  - Dear ImGui 1.92.x sources from Debian sid's source package, into .deps/imgui
 #  - the Exo 2 typeface and its licence from npm, into .deps/fonts
-#  - with --windows: mingw-w64 and wine, and SDL 3.2, libsodium and GoogleTest cross-built for
-#    Windows x64 into .deps/win64
+#  - with --windows: mingw-w64 and wine, and SDL 3.2, libsodium, libzip (over zlib from
+#    libz-mingw-w64-dev) and GoogleTest cross-built for Windows x64 into .deps/win64
 set -euo pipefail
 windows=0
 for arg in "$@"; do
@@ -30,7 +30,7 @@ packages=(build-essential cmake ninja-build pkg-config dpkg-dev
   libxss-dev libxtst-dev libxkbcommon-dev libgl-dev libegl-dev libdbus-1-dev
   libcurl4-openssl-dev python3 xvfb xauth x11-utils libgl1-mesa-dri libegl-mesa0
   fonts-dejavu-core libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xorriso procps clang-format clang-tidy libsodium-dev minisign ccache
+  xorriso procps clang-format clang-tidy libsodium-dev libzip-dev minisign ccache
   libwayland-dev libwayland-bin wayland-protocols libdecor-0-dev libdecor-0-plugin-1-cairo weston
   stress-ng openbox xdotool)
 # npm usually comes with the machine's Node.js; Debian's own npm only when none is there.
@@ -159,7 +159,8 @@ fi
 # --- Windows x64 (cross-built, tested under wine) ------------------------------
 if [ "$windows" = 1 ]; then
   missing=()
-  for p in g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 autoconf automake libtool; do
+  for p in g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 autoconf automake libtool \
+    libz-mingw-w64-dev; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then
@@ -204,6 +205,45 @@ if [ "$windows" = 1 ]; then
       rm -rf "$src"
     fi
     link_cached "$prefix" "$win/libsodium"
+  fi
+  # libzip: for the support package, the same version as the system's libzip-dev (the Linux
+  # build's), from the source package of the machine's own Debian suite, static, over zlib from
+  # libz-mingw-w64-dev; deflate only (no encryption, no other compressions).
+  if [ ! -f "$win/libzip/lib/libzip.a" ]; then
+    ver=$(dpkg-query -W -f='${Version}' libzip-dev | sed 's/+b[0-9]*$//')
+    prefix="$cache_root/libzip-$ver-win64"
+    if [ ! -f "$prefix/lib/libzip.a" ]; then
+      # A private apt configuration for the machine's own suite's sources, as above.
+      suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+      [ -n "$suite" ] || { echo "setup-deps: the Debian suite of this machine is unknown" >&2; exit 1; }
+      sysapt="$deps/apt-$suite"
+      mkdir -p "$sysapt/lists/partial" "$sysapt/cache/archives/partial"
+      echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $suite main" >"$sysapt/sources.list"
+      sysopts=(-o "Dir::Etc::SourceList=$sysapt/sources.list" -o "Dir::Etc::SourceParts=-"
+        -o "Dir::State::Lists=$sysapt/lists" -o "Dir::Cache=$sysapt/cache" -o "APT::Sandbox::User=root")
+      [ -n "$(ls "$sysapt/lists" 2>/dev/null | grep Sources || true)" ] || apt-get "${sysopts[@]}" update -qq
+      src="$deps/src/libzip-$$"
+      rm -rf "$src"; mkdir -p "$src"
+      (cd "$src" && apt-get "${sysopts[@]}" source -qq --download-only "libzip=$ver" >/dev/null) ||
+        { echo "setup-deps: the libzip $ver source package could not be fetched" >&2; exit 1; }
+      rm -rf "$prefix.part"
+      (cd "$src" && dpkg-source -x --no-check ./*.dsc zip >/dev/null)
+      say "building libzip $ver for win64"
+      cmake -S "$src/zip" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix.part" \
+        -DBUILD_SHARED_LIBS=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_OSSFUZZ=OFF \
+        -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF \
+        -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF \
+        -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+        -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a \
+        -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include >"$src/configure.log" 2>&1 ||
+        { cat "$src/configure.log" >&2; exit 1; }
+      cmake --build "$src/build" >"$src/build.log" 2>&1 || { tail -n 40 "$src/build.log" >&2; exit 1; }
+      cmake --install "$src/build" >/dev/null
+      mv "$prefix.part" "$prefix"
+      rm -rf "$src"
+    fi
+    link_cached "$prefix" "$win/libzip"
   fi
   if [ ! -f "$win/googletest/lib/cmake/GTest/GTestConfig.cmake" ]; then
     ver=$(dpkg-query -W -f='${Version}' googletest)

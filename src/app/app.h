@@ -6,6 +6,8 @@
 #include "app/build_host.h"
 #include "app/file_facts.h"
 #include "app/navigation.h"
+#include "app/run_log.h"
+#include "app/support_save.h"
 #include "app/task_table.h"
 #include "enhance/enhance_run.h"
 #include "game/game_run.h"
@@ -13,6 +15,7 @@
 #include "prepare/build_run.h"
 #include "prepare/disc_check.h"
 #include "prepare/disc_list.h"
+#include "release/launcher_log.h"
 #include "release/launcher_settings.h"
 #include "release/release_identity.h"
 #include "release/release_layout.h"
@@ -20,6 +23,7 @@
 #include "release/video_settings.h"
 #include "update/update_check.h"
 #include "update/update_install.h"
+#include "window/graphics_facts.h"
 #include "window/input_kind.h"
 
 namespace scf {
@@ -30,6 +34,10 @@ struct App {
   App() = default;
   App(const App&) = delete;
   App& operator=(const App&) = delete;
+
+  // The run's own log, first in and last out: the teardown of everything below may still log.
+  LauncherLog log;
+  RunLogWatch runLog;
 
   ReleaseLayout layout;
   LauncherSettings settings;
@@ -62,6 +70,11 @@ struct App {
   EnhanceRun enhance;
 
   ReleaseIdentity identity;
+
+  // What the window draws with, read once it opened (for the log and the support package).
+  GraphicsFacts graphics;
+  // The support package being saved, or the last one's answer.
+  SupportSave support;
 
   // The last start the task table refused, shown where the user is.
   TaskRefusal refusal;

@@ -68,6 +68,10 @@ LaunchOptions parseLaunchOptions(const std::vector<std::string>& args) {
       options.playSeconds = std::atof(valueAt(i).c_str());
     } else if (arg == "--crash-seconds") {
       options.crashSeconds = std::atof(valueAt(i).c_str());
+    } else if (arg == "--support-package") {
+      // Its file is optional: a next argument that is another option is not taken.
+      options.supportPackage = true;
+      if (i + 1 < count && args[i + 1].rfind("--", 0) != 0) options.supportPackageFile = args[++i];
     } else if (arg == "--ui-scale") {
       options.uiScale = static_cast<float>(std::atof(valueAt(i).c_str()));
     }

@@ -27,10 +27,14 @@ struct LaunchOptions {
   std::string selfCheckFile;
   std::string reportFile;
   bool version = false;
+  // --support-package [file]: make a support package without the window.
+  bool supportPackage = false;
+  std::string supportPackageFile;
   std::vector<std::string> launchArgs;
 
-  // Text mode prints version lines (and runs the self-check); otherwise the window opens.
-  bool textMode() const { return version || !selfCheckFile.empty(); }
+  // Text mode prints version lines (and runs the self-check, or makes a support package);
+  // otherwise the window opens.
+  bool textMode() const { return version || !selfCheckFile.empty() || supportPackage; }
 };
 
 // One left-to-right pass over the arguments after the program name. Value options take the

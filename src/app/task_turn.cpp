@@ -5,6 +5,8 @@
 #include "app/disc_actions.h"
 #include "app/enhance_actions.h"
 #include "app/game_launch.h"
+#include "app/run_log.h"
+#include "app/support_actions.h"
 #include "app/update_now.h"
 #include "app/update_start.h"
 
@@ -20,7 +22,10 @@ constexpr EndHandler kOnEnd[kTaskCount] = {discCheckEnded, buildEnded, gameEnded
 }  // namespace
 
 bool pollTask(App& app, TaskKind kind, double now) {
-  if (!app.task(kind).poll(now)) return false;
+  logTaskStart(app, kind, now);
+  const bool ended = app.task(kind).poll(now);
+  logTaskEnd(app, kind, now);
+  if (!ended) return false;
   if (const EndHandler onEnd = kOnEnd[static_cast<int>(kind)]) onEnd(app);
   return true;
 }
@@ -30,6 +35,8 @@ void pollTasks(App& app, double now) {
   app.discList.poll();
   for (const TaskKind kind : kTaskKinds)
     pollTask(app, kind, now);
+  logUpdateCheck(app);
+  supportTurn(app);
   followUpdateNow(app);
   expireRefusal(app);
 }

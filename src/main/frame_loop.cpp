@@ -7,6 +7,7 @@
 #include "game/game_run.h"
 #include "platform/clock.h"
 #include "prepare/build_run.h"
+#include "release/launcher_log.h"
 #include "ui/main_window.h"
 #include "ui/widgets/background.h"
 #include "ui/window_title.h"
@@ -58,14 +59,21 @@ void runFrameLoop(App& app, const TickFn& tick) {
   for (;;) {
     if (app.quitConfirmed) {
       stopWorkForQuit(app, nowSeconds());
-      if (!installerRunning(app)) break;
+      if (!installerRunning(app)) {
+        logEvent("launcher closing: quit confirmed");
+        break;
+      }
     }
     const WindowEvents events = pollEvents();
     if (events.sessionEnd) {
+      logEvent("launcher closing: the session ended or a signal asked it to end");
       endSession(app);
       break;
     }
-    if (events.closeRequested && answerCloseRequest(app)) break;
+    if (events.closeRequested && answerCloseRequest(app)) {
+      logEvent("launcher closing: the window was closed");
+      break;
+    }
     if (events.lastInput != InputKind::none) app.lastInput = events.lastInput;
     const double now = nowSeconds();
     app.animTime = now - t0;

@@ -8,35 +8,54 @@
 #include "app/game_launch.h"
 #include "app/launch_options.h"
 #include "app/resolve_layout.h"
+#include "app/run_log.h"
 #include "harness/selftest.h"
 #include "imgui.h"
 #include "main/frame_loop.h"
 #include "main/update_recovery.h"
 #include "platform/exe_path.h"
 #include "platform/fatal_error.h"
+#include "platform/user_identity.h"
 #include "prepare/failure_record.h"
+#include "release/launcher_log.h"
 #include "release/release_layout.h"
+#include "release/tr.h"
 #include "ui/look_and_feel.h"
 #include "window/gamepads.h"
+#include "window/graphics_facts.h"
 #include "window/window.h"
 
 namespace scf {
 
+std::string fatalErrorHint() {
+  return tr(
+      "To send the details to the makers, run scf-launcher --support-package: it saves a "
+      "support package without opening a window.",
+      "Pour envoyer les détails aux auteurs, lancez scf-launcher --support-package : il "
+      "enregistre un paquet d'assistance sans ouvrir de fenêtre.");
+}
+
 int runGuiMode(const LaunchOptions& options, const std::string& releaseFolder, const TickFn& tick) {
   auto app = std::make_unique<App>();
   resolveLayout(*app, releaseFolder);
+  app->log.open(app->layout.userLogsDir, userHomeFolder());
+  setCurrentLog(&app->log);
   restoreBuildFailure(*app);
   restoreEnhanceStop(*app);
   restoreGameFailure(*app);
 
   std::string error;
   if (!openWindow("SCF Launcher", 1120, 760, options.uiScale, error)) {
-    showFatalError(error);
+    logEvent("the window could not open: " + error);
+    logEvent("launcher ended: exit code 1");
+    showFatalError(error + "\n\n" + fatalErrorHint());
     app.reset();
     return 1;
   }
   setMinimumWindowSize(static_cast<int>(980 * uiScale), static_cast<int>(700 * uiScale));
   app->lastInput = startingInput();
+  app->graphics = graphicsFacts();
+  logStartFacts(*app, app->graphics);
   ImGui::StyleColorsDark();
   applyLookAndFeel();
   // An update cut short is finished or undone before anything else; the release is read again.
@@ -65,6 +84,7 @@ int runGuiMode(const LaunchOptions& options, const std::string& releaseFolder, c
     exitCode = selftest->exitCode();
     selftest.reset();
   }
+  logEvent("launcher ended: exit code " + std::to_string(exitCode));
   app.reset();
   return exitCode;
 }

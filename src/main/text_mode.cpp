@@ -4,6 +4,7 @@
 
 #include "app/launch_options.h"
 #include "harness/self_check.h"
+#include "main/support_mode.h"
 #include "platform/build_info.h"
 #include "platform/file_open.h"
 #include "platform/standard_output.h"
@@ -19,6 +20,8 @@ int runTextMode(const LaunchOptions& options, const std::string& releaseFolder) 
   bool passed = true;
   if (!options.selfCheckFile.empty())
     passed = runSelfCheck(releaseFolder, options.selfCheckFile, text);
+  if (options.supportPackage)
+    passed = runSupportPackage(releaseFolder, options.supportPackageFile, text) && passed;
   if (!options.reportFile.empty()) {
     // A report file that cannot be opened loses the text; the exit code still tells.
     if (FILE* file = openFile(options.reportFile, "wb")) {

@@ -9,7 +9,8 @@ struct LaunchOptions;
 // The two lines every text-mode run starts with.
 std::string versionLines();
 
-// Text mode: version lines (and the release self-check), to standard output or the report file.
+// Text mode: version lines (and the release self-check, or a support package), to standard
+// output or the report file.
 // Returns the exit code.
 int runTextMode(const LaunchOptions& options, const std::string& releaseFolder);
 

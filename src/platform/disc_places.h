@@ -43,4 +43,11 @@ DiscPlaceHints discPlaceHints();
 // the disk (a drive that must answer whether it is ready), so it runs on the search's thread.
 std::vector<std::string> discPlaces(const DiscPlaceHints& hints);
 
+// The hints for the user's own folders, whatever the variable above says; UI thread only.
+DiscPlaceHints userFolderHints();
+
+// Where a file the user is to send somewhere is saved: the Desktop, then Downloads (each as the
+// desktop names it; they may not exist). Reads the desktop's own list, so it runs on a worker.
+std::vector<std::string> sendFolders(const DiscPlaceHints& hints);
+
 }  // namespace scf

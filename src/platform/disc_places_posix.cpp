@@ -81,6 +81,20 @@ DiscPlaceHints discPlaceHints() {
   return hints;
 }
 
+DiscPlaceHints userFolderHints() {
+  DiscPlaceHints hints;
+  for (const char* name : kVariables)
+    hints.environment[name] = getEnv(name);
+  return hints;
+}
+
+std::vector<std::string> sendFolders(const DiscPlaceHints& hints) {
+  const std::string home = valueOf(hints, "HOME");
+  if (home.empty() || home.front() != '/') return {};
+  return {userDir(hints, "XDG_DESKTOP_DIR", "Desktop", home),
+          userDir(hints, "XDG_DOWNLOAD_DIR", "Downloads", home)};
+}
+
 std::vector<std::string> discPlaces(const DiscPlaceHints& hints) {
   if (hints.overridden) return hints.places;
   std::vector<std::string> places;

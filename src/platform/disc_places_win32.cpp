@@ -55,6 +55,18 @@ DiscPlaceHints discPlaceHints() {
   return hints;
 }
 
+DiscPlaceHints userFolderHints() {
+  return {};
+}
+
+std::vector<std::string> sendFolders(const DiscPlaceHints&) {
+  std::vector<std::string> folders;
+  for (const GUID* id : {&kDesktop, &kDownloads}) {
+    if (std::string folder = knownFolder(*id); !folder.empty()) folders.push_back(folder);
+  }
+  return folders;
+}
+
 std::vector<std::string> discPlaces(const DiscPlaceHints& hints) {
   if (hints.overridden) return hints.places;
   std::vector<std::string> places;

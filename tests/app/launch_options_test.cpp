@@ -85,6 +85,23 @@ const OptionsCase kCases[] = {
     {"ReportAloneKeepsGuiMode",
      {"--report", "r.txt"},
      [](const LaunchOptions& o) { EXPECT_FALSE(o.textMode()); }},
+    {"SupportPackageWithItsFile",
+     {"--support-package", "my package.zip", "--release", "rel"},
+     [](const LaunchOptions& o) {
+       EXPECT_TRUE(o.supportPackage && o.textMode());
+       EXPECT_EQ(o.supportPackageFile, "my package.zip");
+       EXPECT_EQ(o.releaseFolder, "rel");
+     }},
+    {"SupportPackageWithoutAFileLeavesTheNextOptionAlone",
+     {"--support-package", "--release", "rel"},
+     [](const LaunchOptions& o) {
+       EXPECT_TRUE(o.supportPackage && o.textMode());
+       EXPECT_EQ(o.supportPackageFile, "");
+       EXPECT_EQ(o.releaseFolder, "rel");
+     }},
+    {"SupportPackageLast",
+     {"--support-package"},
+     [](const LaunchOptions& o) { EXPECT_TRUE(o.supportPackage && o.supportPackageFile.empty()); }},
     {"EmptySelfCheckKeepsGuiMode",
      {"--self-check", ""},
      [](const LaunchOptions& o) { EXPECT_FALSE(o.textMode()); }},

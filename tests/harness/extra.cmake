@@ -20,6 +20,8 @@ function(scf_harness_run test_name script filter labels)
     TIMEOUT 290)
 endfunction()
 scf_harness_run(harness_self_check_py self_check_run_test SelfCheckRunTest "harness;python")
+scf_harness_run(harness_support_package_py support_package_run_test SupportPackageRunTest
+  "harness;python")
 scf_harness_run(harness_selftest_full_py selftest_run_test FullScenarioTest "harness;python;gui")
 # The same run drawn natively on Wayland, on a headless Weston the test starts itself.
 scf_harness_run(harness_selftest_wayland_py selftest_run_test FullScenarioOnWaylandTest

@@ -101,6 +101,35 @@ class FullScenarioTest(SelftestRunCase):
         # Each game run got its own window-capture folder.
         for name in ("play", "crash"):
             self.assertTrue((self.work.dir / "captures" / name).is_dir(), name)
+        self.check_launcher_log()
+
+    def check_launcher_log(self):
+        """The launcher's own log of the run: the start's facts, each task's start and end, the
+        game's exits and the launcher's end, each line after its local time."""
+        path = self.work.user / "logs" / "launcher.log"
+        lines = path.read_text(encoding="utf-8").split("\n")
+        self.assertEqual(lines[-1], "", "the log ends with a whole line")
+        stamp = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d (.*)$")
+        texts = []
+        for line in lines[:-1]:
+            match = stamp.match(line)
+            self.assertIsNotNone(match, f"a line without its time: {line!r}")
+            texts.append(match.group(1))
+        seconds = r"after \d+\.\d s"
+        find_in_order(texts, [
+            r"start: SCF Launcher 0\.8\.0 \(commit [0-9a-f]{40}\)", r"system: \S.*",
+            f"video driver: {self.video}", r"OpenGL: .+ \| .+ \| .+", r"display: .+",
+            r"UI scale: \d\.\d\d", "language: en", r"release folder: .+", r"user folder: .+",
+            r"disc check started \(image .*scrapfury-europe\.iso\)",
+            r"disc check ended: failed.*refused: .*",
+            r"disc check started \(image .*Scrapfury copie é\.iso\)",
+            f"disc check ended: succeeded, {seconds} \\(image .*, accepted\\)",
+            "build started", f"build ended: stopped, {seconds}",
+            "build started", f"build ended: succeeded, {seconds}",
+            "game started", f"game ended: succeeded, {seconds}; game exit code 0",
+            "game started",
+            f"game ended: failed: .+, {seconds}; game exit code [1-9]\\d*, crash report .+\\.txt",
+            r"launcher closing: quit confirmed", r"launcher ended: exit code 0"])
 
     @staticmethod
     def read_ini(path):

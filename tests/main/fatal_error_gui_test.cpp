@@ -42,6 +42,7 @@ TEST(FatalError, WithoutADisplayTheTextGoesToStandardError) {
   ASSERT_FALSE(err.empty());
   EXPECT_EQ(err.back(), '\n');
   EXPECT_EQ(err.find('\n'), err.size() - 1) << "exactly one line: " << err;
+  EXPECT_NE(err.find("--support-package"), std::string::npos) << "it says what to run: " << err;
 #endif
 }
 

@@ -227,6 +227,9 @@ TEST_F(MaintenanceTab, EveryRowInBothLanguages) {
       {"Open build logs", "Journaux de préparation"},
       {"One file per step of preparing the game.", "Un fichier par étape de la préparation."},
       {"Check for updates", "Vérifier les mises à jour"},
+      {"Save a support package", "Enregistrer un paquet d'assistance"},
+      {"Logs, settings and system facts in one file, to send for help.",
+       "Journaux, réglages et système en un fichier, pour demander de l'aide."},
   };
   for (bool french : {false, true}) {
     uiFrench = french;

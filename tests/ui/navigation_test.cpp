@@ -447,6 +447,46 @@ TEST_F(Navigation, AControlKeepsTheFocusWhenPressingItChangesItsLabel) {
   }
 }
 
+// "Save a support package" is reached by Tab wherever it is (beside "Copy details", under a
+// crash on the Play tab, on the Maintenance tab), the pad's A saves one, and its answer's
+// "Show in folder" is reached too.
+TEST_F(Navigation, TabAndThePadReachTheSupportPackage) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the package would go to the Desktop of wine's own user folders";
+#else
+  // The package goes to this Desktop, never the real one.
+  const std::string home = dir / "home";
+  std::filesystem::create_directories(home + "/Desktop");
+  env.set("HOME", home);
+  env.set("XDG_CONFIG_HOME", home + "/.config");
+  const Arrange crashed = [](App& a) {
+    kReady(a);
+    a.game.crashReport = a.layout.crashesDir + "/crash.txt";
+    a.game.gameExitCode = 3;
+  };
+  const Arrange maintenance = [](App& a) {
+    kNotBuilt(a);
+    a.nav.showTab(Tab::maintenance);
+  };
+  for (const Arrange& page : {kStopped, crashed, maintenance}) {
+    arrange(page);
+    draw(3);
+    for (int step = 0; step < 60 && focusedWidget() != "Save a support package"; ++step)
+      press(ImGuiKey_Tab);
+    ASSERT_EQ(focusedWidget(), "Save a support package");
+    press(ImGuiKey_GamepadFaceDown);
+    EXPECT_EQ(lastActivatedWidget(), "Save a support package");
+    ASSERT_TRUE(app.support.wait(60.0));
+    EXPECT_EQ(app.support.state(), SupportSave::State::saved) << app.support.error();
+    EXPECT_EQ(utf8Path(app.support.path()).parent_path(), utf8Path(home + "/Desktop"));
+    draw(2);
+    for (int step = 0; step < 60 && focusedWidget() != "Show in folder"; ++step)
+      press(ImGuiKey_Tab);
+    EXPECT_EQ(focusedWidget(), "Show in folder");
+  }
+#endif
+}
+
 std::string footerText() {
   ImGuiWindow* window = ImGui::FindWindowByName("##root");
   std::string text;

@@ -8,6 +8,7 @@
 #include "platform/shell.h"
 #include "release/tr.h"
 #include "ui/palette.h"
+#include "ui/screens/support_package_row.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/copy_button.h"
 #include "ui/widgets/gap.h"
@@ -59,6 +60,10 @@ void drawGameFailureCard(App& app, float contentWidth) {
                  app.animTime, locals.copiedAt)) {
     ImGui::SetClipboardText(gameDetails(app.layout, app.game, app.identity).c_str());
   }
+  ImGui::SameLine(0.0f, 12.0f * s);
+  if (ImGui::GetContentRegionAvail().x < supportPackageButtonWidth(20.0f)) ImGui::NewLine();
+  supportPackageButton(app, 48.0f * s, 20.0f);
+  drawSupportPackageAnswer(app, contentWidth);
 }
 
 }  // namespace scf

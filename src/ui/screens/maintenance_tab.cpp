@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/build_actions.h"
 #include "app/disc_actions.h"
+#include "app/support_actions.h"
 #include "app/task_table.h"
 #include "imgui.h"
 #include "platform/shell.h"
@@ -19,6 +20,7 @@
 #include "ui/screens/choose_error.h"
 #include "ui/screens/disc_verdict.h"
 #include "ui/screens/installed_version_line.h"
+#include "ui/screens/support_package_row.h"
 #include "ui/screens/task_status.h"
 #include "ui/widgets/action_row.h"
 #include "ui/widgets/answer_view.h"
@@ -54,6 +56,10 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
 
   heading("Maintenance", colText);
   gap(6.0f);
+  // The rows stand a little closer than other items, so that all eight show whole on a
+  // 1280 × 800 screen (the Steam Deck's).
+  const ImVec2 spacing = ImGui::GetStyle().ItemSpacing;
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(spacing.x, 10.0f * uiScale));
 
   const std::string buildWhy = taskRefusal(app, TaskKind::build);
   if (actionRow(tr("Rebuild", "Reconstruire"),
@@ -101,6 +107,14 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
     openInShell(layout.buildLogsDir);
   }
 
+  if (actionRow(supportPackageLabel(app),
+                tr("Logs, settings and system facts in one file, to send for help.",
+                   "Journaux, réglages et système en un fichier, pour demander de l'aide."),
+                app.support.state() != SupportSave::State::saving, buttonWidth, contentWidth)) {
+    saveSupportPackage(app);
+  }
+  drawSupportPackageAnswer(app, contentWidth);
+
   // start() itself refuses a second check while one runs, so a double click asks once.
   const std::string versionText = installedVersionLine(check);
   // The answer to a check the player asked for (in the row's own line, and a failure below it)
@@ -124,6 +138,7 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
     ImGui::PopTextWrapPos();
   }
   answerDrawn(top, fresh);
+  ImGui::PopStyleVar();
 }
 
 }  // namespace scf

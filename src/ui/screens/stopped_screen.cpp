@@ -16,6 +16,7 @@
 #include "ui/palette.h"
 #include "ui/screens/choose_error.h"
 #include "ui/screens/disc_verdict.h"
+#include "ui/screens/support_package_row.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/copy_button.h"
 #include "ui/widgets/gap.h"
@@ -84,11 +85,19 @@ void drawStoppedScreen(App& app, float contentWidth) {
     ImGui::SetClipboardText(
         buildDetails(app.layout, app.progress, app.identity, app.settings.disc).c_str());
   }
-  ImGui::SameLine(0.0f, 12.0f * s);
-  if (taskButton(app, TaskKind::discCheck, tr("Change disc image", "Changer d'image disque"), size,
-                 ButtonStyle::secondary, true, 20.0f)) {
+  // The row goes on below when the window is too narrow for all of it.
+  const auto nextInRow = [s](float width) {
+    ImGui::SameLine(0.0f, 12.0f * s);
+    if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
+  };
+  nextInRow(supportPackageButtonWidth(20.0f));
+  supportPackageButton(app, size.y, 20.0f);
+  const char* changeDisc = tr("Change disc image", "Changer d'image disque");
+  nextInRow(buttonWidth(changeDisc, ButtonStyle::secondary, 20.0f));
+  if (taskButton(app, TaskKind::discCheck, changeDisc, size, ButtonStyle::secondary, true, 20.0f)) {
     chooseDisc(app);
   }
+  drawSupportPackageAnswer(app, contentWidth);
   drawChooseError(app);
   drawDiscVerdict(app, contentWidth);
 }
