@@ -28,19 +28,15 @@ int index(TaskKind task) {
 std::string blockerSentence(TaskKind blocker) {
   switch (blocker) {
     case TaskKind::discCheck:
-      return tr("Wait until the disc check has ended.",
-                "Attendez la fin de la vérification du disque.");
+      return tr("Wait until the disc check has ended.");
     case TaskKind::build:
-      return tr("Wait until the game is prepared, or stop preparing.",
-                "Attendez la fin de la préparation du jeu, ou arrêtez-la.");
+      return tr("Wait until the game is prepared, or stop preparing.");
     case TaskKind::game:
-      return tr("Close the game first.", "Fermez d'abord le jeu.");
+      return tr("Close the game first.");
     case TaskKind::update:
-      return tr("Wait until the update is installed.",
-                "Attendez la fin de l'installation de la mise à jour.");
+      return tr("Wait until the update is installed.");
     case TaskKind::enhance:
-      return tr("Wait until the enhanced textures are done.",
-                "Attendez la fin des textures améliorées.");
+      return tr("Wait until the enhanced textures are done.");
   }
   return {};
 }
@@ -49,16 +45,15 @@ std::string blockerSentence(TaskKind blocker) {
 std::string refusedSentence(TaskKind wanted) {
   switch (wanted) {
     case TaskKind::discCheck:
-      return tr("The disc image was not checked.", "L'image disque n'a pas été vérifiée.");
+      return tr("The disc image was not checked.");
     case TaskKind::build:
-      return tr("Preparing did not start.", "La préparation n'a pas démarré.");
+      return tr("Preparing did not start.");
     case TaskKind::game:
-      return tr("The game did not start.", "Le jeu n'a pas démarré.");
+      return tr("The game did not start.");
     case TaskKind::update:
-      return tr("The update did not start.", "La mise à jour n'a pas démarré.");
+      return tr("The update did not start.");
     case TaskKind::enhance:
-      return tr("The enhanced textures did not start.",
-                "Les textures améliorées n'ont pas démarré.");
+      return tr("The enhanced textures did not start.");
   }
   return {};
 }
@@ -123,8 +118,7 @@ std::string refusalText(const TaskRefusal& refusal) {
   if (!refusal.active) return {};
   if (refusal.releaseIncomplete) {
     return refusedSentence(refusal.wanted) + " " +
-           tr("The launcher's files must be complete first.",
-              "Les fichiers du lanceur doivent d'abord être complets.");
+           tr("The launcher's files must be complete first.");
   }
   return refusedSentence(refusal.wanted) + " " + blockerSentence(refusal.blocker);
 }

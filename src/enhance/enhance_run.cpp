@@ -76,14 +76,11 @@ ChildCommand enhanceCommand(const ReleaseLayout& layout, bool remove) {
   return command;
 }
 
-const TextPair kEnhanceCouldNotStart = {"It could not start: ", "Impossible de démarrer : "};
-const TextPair kEnhanceStoppedByUser = {"Stopped. Make them again to go on where it stopped.",
-                                        "Arrêté. Relancez pour reprendre là où ça s'est arrêté."};
-const TextPair kEnhanceRemoved = {"Removed: the game uses its own textures.",
-                                  "Supprimées : le jeu utilise ses propres textures."};
-const TextPair kEnhanceDone = {"Done. The game uses them the next time it starts.",
-                               "Terminé. Le jeu les utilisera au prochain démarrage."};
-const TextPair kEnhanceEnded = {"It stopped (exit code ", "Arrêt (code "};
+const char* const kEnhanceCouldNotStart = N_("It could not start: ");
+const char* const kEnhanceStoppedByUser = N_("Stopped. Make them again to go on where it stopped.");
+const char* const kEnhanceRemoved = N_("Removed: the game uses its own textures.");
+const char* const kEnhanceDone = N_("Done. The game uses them the next time it starts.");
+const char* const kEnhanceEnded = N_("It stopped (exit code ");
 
 bool enhanceAvailable(const ReleaseLayout& layout) {
   return pathExists(upscalerPath(layout)) && pathExists(enhanceScriptPath(layout));

@@ -60,10 +60,10 @@ ChildCommand enhanceCommand(const ReleaseLayout& layout, bool remove);
 bool enhanceAvailable(const ReleaseLayout& layout);
 
 // The panel's kept sentences, so it can say them in the language current when drawn.
-extern const TextPair kEnhanceCouldNotStart;
-extern const TextPair kEnhanceStoppedByUser;
-extern const TextPair kEnhanceRemoved;
-extern const TextPair kEnhanceDone;
-extern const TextPair kEnhanceEnded;
+extern const char* const kEnhanceCouldNotStart;
+extern const char* const kEnhanceStoppedByUser;
+extern const char* const kEnhanceRemoved;
+extern const char* const kEnhanceDone;
+extern const char* const kEnhanceEnded;
 
 }  // namespace scf

@@ -6,16 +6,13 @@
 namespace scf {
 
 const char* enhanceStageText(const EnhanceRun& run) {
-  if (run.removing) return tr("Removing…", "Suppression…");
+  if (run.removing) return tr("Removing…");
   if (run.progress().stage == "dump") {
-    return tr("Reading the textures of every arena and car…",
-              "Lecture des textures de chaque arène et véhicule…");
+    return tr("Reading the textures of every arena and car…");
   }
-  if (run.progress().stage == "upscale")
-    return tr("Upscaling with Real-ESRGAN…", "Agrandissement avec Real-ESRGAN…");
-  if (run.progress().stage == "finish")
-    return tr("Writing the textures…", "Écriture des textures…");
-  return tr("Preparing…", "Préparation…");
+  if (run.progress().stage == "upscale") return tr("Upscaling with Real-ESRGAN…");
+  if (run.progress().stage == "finish") return tr("Writing the textures…");
+  return tr("Preparing…");
 }
 
 }  // namespace scf

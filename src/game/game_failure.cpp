@@ -19,9 +19,9 @@ bool gameFailureShown(const GameRun& game) {
 
 std::string gameFailureTitle(const GameRun& game) {
   if (!game.startError.empty()) {
-    return tr("The game could not start.", "Le jeu n'a pas pu démarrer.");
+    return tr("The game could not start.");
   }
-  return tr("The game closed unexpectedly.", "Le jeu s'est fermé de façon inattendue.");
+  return tr("The game closed unexpectedly.");
 }
 
 std::string gameFailureDetail(const GameRun& game) {
@@ -34,15 +34,11 @@ std::string gameFailureAdvice(const GameRun& game) {
   if (!game.startError.empty()) {
     return tr(
         "Try again. If it does not start, copy the details and send them to us on our "
-        "Portlog page (the link at the bottom).",
-        "Réessayez. S'il ne démarre pas, copiez les détails et envoyez-les nous sur notre "
-        "page Portlog (le lien en bas).");
+        "Portlog page (the link at the bottom).");
   }
   return tr(
       "Play again. If it happens again, copy the details and send them to us on our "
-      "Portlog page (the link at the bottom), with the crash report if there is one.",
-      "Rejouez. Si cela se reproduit, copiez les détails et envoyez-les nous sur notre "
-      "page Portlog (le lien en bas), avec le rapport de plantage s'il y en a un.");
+      "Portlog page (the link at the bottom), with the crash report if there is one.");
 }
 
 std::string gameDetails(const ReleaseLayout& layout, const GameRun& game,

@@ -148,7 +148,7 @@ void Selftest::build() {
 }
 
 void Selftest::buildFull() {
-  auto french = [](bool on) { return [on](App&) { uiFrench = on; }; };
+  auto french = [](bool on) { return [on](App&) { setLanguage(on ? "fr" : "en"); }; };
   auto tab = [](Tab which) { return [which](App& app) { app.nav.showTab(which); }; };
   steps.push_back(shot("01-welcome", 1.5));
   steps.push_back(instant("french welcome", french(true)));
@@ -184,14 +184,14 @@ void Selftest::buildFull() {
   steps.push_back(instant("maintenance", tab(Tab::maintenance)));
   steps.push_back(shot("12-maintenance"));
   steps.push_back(instant("french", [](App& app) {
-    uiFrench = true;
+    setLanguage("fr");
     app.nav.showTab(Tab::play);
   }));
   steps.push_back(shot("13-play-fr"));
   steps.push_back(instant("french settings", tab(Tab::settings)));
   steps.push_back(shot("14-settings-fr"));
   steps.push_back(instant("english", [](App& app) {
-    uiFrench = false;
+    setLanguage("en");
     app.nav.showTab(Tab::play);
   }));
   steps.push_back(playStep());
@@ -224,7 +224,7 @@ void Selftest::buildScreens() {
   steps.push_back(instant("maintenance", [](App& app) { app.nav.showTab(Tab::maintenance); }));
   steps.push_back(shot("s3-maintenance"));
   steps.push_back(instant("french", [](App& app) {
-    uiFrench = true;
+    setLanguage("fr");
     app.nav.showTab(Tab::play);
   }));
   steps.push_back(shot("s4-play-fr"));
@@ -232,7 +232,7 @@ void Selftest::buildScreens() {
       instant("french maintenance", [](App& app) { app.nav.showTab(Tab::maintenance); }));
   steps.push_back(shot("s5-maintenance-fr"));
   steps.push_back(instant("what's new", [](App& app) {
-    uiFrench = false;
+    setLanguage("en");
     app.nav.showTab(Tab::play);
     app.showWhatsNew = !app.identity.changelogText.empty();
   }));

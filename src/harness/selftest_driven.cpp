@@ -195,17 +195,16 @@ void Selftest::buildDriven() {
                    }});
   // The road starts in English whatever the saved language: a control's identity follows its
   // label, so a focus placed in another language would be lost when the scenario turns English.
-  steps.push_back(instantStep("start in english", [](App&) { uiFrench = false; }));
+  steps.push_back(instantStep("start in english", [](App&) { setLanguage("en"); }));
   // The first move shows the focus ring; the way back puts it on the page's main action.
   steps.push_back(pressStep("show the focus", [this] {
     return std::vector<WalkGoal>{WalkGoals::move(across()),
-                                 WalkGoals::focus(acrossBack(), tr("Select your disc image…",
-                                                                   "Choisir votre image disque…"))};
+                                 WalkGoals::focus(acrossBack(), tr("Select your disc image…"))};
   }));
   steps.push_back(shot("01-welcome", 1.5));
-  steps.push_back(instantStep("french welcome", [](App&) { uiFrench = true; }));
+  steps.push_back(instantStep("french welcome", [](App&) { setLanguage("fr"); }));
   steps.push_back(shot("02-welcome-fr"));
-  steps.push_back(instantStep("english", [](App&) { uiFrench = false; }));
+  steps.push_back(instantStep("english", [](App&) { setLanguage("en"); }));
   if (!wrongDisc.empty()) {
     pickFromList(wrongDisc, false, "welcome screen");
     steps.push_back(shot("03-wrong-disc"));
@@ -229,19 +228,19 @@ void Selftest::buildDriven() {
   steps.push_back(shot("11-settings-saved"));
   steps.push_back(pressStep("maintenance", {WalkGoals::press(nextTab, "Maintenance tab")}));
   steps.push_back(shot("12-maintenance"));
-  steps.push_back(instantStep("french", [](App&) { uiFrench = true; }));
+  steps.push_back(instantStep("french", [](App&) { setLanguage("fr"); }));
   steps.push_back(pressStep("play tab", {WalkGoals::press(prevTab, "Settings tab"),
                                          WalkGoals::press(prevTab, "Play tab")}));
   steps.push_back(shot("13-play-fr"));
   steps.push_back(pressStep("french settings", {WalkGoals::press(nextTab, "Settings tab")}));
   steps.push_back(shot("14-settings-fr"));
-  steps.push_back(instantStep("english", [](App&) { uiFrench = false; }));
+  steps.push_back(instantStep("english", [](App&) { setLanguage("en"); }));
   steps.push_back(pressStep("back to play", {WalkGoals::press(prevTab, "Play tab")}));
   // Play, focused and pressed; the pad's Start plays from anywhere on the Play tab.
   auto pressPlay = [](bool start) {
     return [start] {
       if (start) return std::vector<WalkGoal>{WalkGoals::press(NavButton::start, "game running")};
-      const std::string play = shownLabel(tr("Play##play", "Jouer##play"));
+      const std::string play = shownLabel(tr("Play##play"));
       return std::vector<WalkGoal>{WalkGoals::focus(NavButton::next, play),
                                    WalkGoals::activate(NavButton::activate, play, "game running")};
     };

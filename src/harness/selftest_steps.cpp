@@ -101,87 +101,83 @@ Selftest::Step Selftest::buildStep(bool driven) {
     s.walk = std::make_shared<PressWalker>(std::move(goals), names);
     s.walkLine = std::move(line);
   };
-  return {"build", [this, driven, walkTo, s = State()](App& app, double t) mutable {
-            if (s.walk) {
-              if (!runWalk(app, *s.walk)) return false;
-              s.walk.reset();
-              if (failed) return true;
-              if (!s.walkLine.empty()) logLine("%s", s.walkLine);
-              return false;
-            }
-            if (t == 0) {
-              buildStart = now();
-              if (driven) {
-                walkTo(s,
-                       reachAndPress(tr("Prepare the game", "Préparer le jeu"), "preparing screen"),
-                       "build started");
-                return false;
-              }
-              startBuild(app);
-              logLine("build started");
-              return false;
-            }
-            if (!app.screenshotRequest.empty()) return false;
-            if (s.resume == 1) {
-              s.resume = 2;
-              if (driven) {
-                walkTo(s,
-                       reachAndPress(tr("Continue preparing", "Reprendre la préparation"),
-                                     "preparing screen"),
-                       "build resumed");
-                return false;
-              }
-              logLine("build resumed");
-              startBuild(app);
-              return false;
-            }
-            if (!app.build.running()) {
-              if (app.nav.screen() == Screen::main && s.stopIssued && s.resume == 0) {
-                app.screenshotRequest = shotPath("08-stopped.png");
-                s.resume = 1;
-                return false;
-              }
-              const std::string result = app.nav.screen() == Screen::main
-                                             ? std::string("ready")
-                                             : "failed: " + app.progress.failureText;
-              for (const Stage& stage : app.progress.stages)
-                logLine("  %s", stageSummary(stage));
-              logLine("build ended after %s s: %s", fixedSix(now() - buildStart), result);
-              logLine("notice: %s (launcher.ini last_build_seconds %s)", app.build.statusText,
-                      fixedSix(app.settings.lastBuildSeconds));
-              if (errorDemo) return true;
-              if (app.nav.screen() == Screen::main && gameIsBuilt(app.layout)) return true;
-              failAndQuit(app, "FAIL build did not produce a playable game");
-              return true;
-            }
-            const int index = app.progress.runningStage();
-            if (index < 0) return false;
-            const Stage& stage = app.progress.stages[static_cast<size_t>(index)];
-            if (!s.photographed.count(stage.key) && now() - stage.started > 1) {
-              s.photographed.insert(stage.key);
-              logLine("step %s", stage.key);
-              app.screenshotRequest =
-                  shotPath("06-build-" + std::to_string(index + 1) + "-" + stage.key + ".png");
-            }
-            if (stage.key != "compile") return false;
-            const int percent = stage.percent;
-            if (cancel && !s.stopIssued) {
-              if (percent < 40) return false;
-              s.stopIssued = true;
-              logLine("stop at compile %s %%", std::to_string(percent));
-              if (driven) {
-                walkTo(s, reachAndPress(tr("Stop", "Arrêter")), "");
-                return false;
-              }
-              app.build.stop(nowSeconds());
-            }
-            // A picture requested above in this same turn is not replaced: it waits its frame.
-            if (!s.halfShotTaken && percent > 49 && app.screenshotRequest.empty()) {
-              s.halfShotTaken = true;
-              app.screenshotRequest = shotPath("07-build-compile-half.png");
-            }
+  return {
+      "build", [this, driven, walkTo, s = State()](App& app, double t) mutable {
+        if (s.walk) {
+          if (!runWalk(app, *s.walk)) return false;
+          s.walk.reset();
+          if (failed) return true;
+          if (!s.walkLine.empty()) logLine("%s", s.walkLine);
+          return false;
+        }
+        if (t == 0) {
+          buildStart = now();
+          if (driven) {
+            walkTo(s, reachAndPress(tr("Prepare the game"), "preparing screen"), "build started");
             return false;
-          }};
+          }
+          startBuild(app);
+          logLine("build started");
+          return false;
+        }
+        if (!app.screenshotRequest.empty()) return false;
+        if (s.resume == 1) {
+          s.resume = 2;
+          if (driven) {
+            walkTo(s, reachAndPress(tr("Continue preparing"), "preparing screen"), "build resumed");
+            return false;
+          }
+          logLine("build resumed");
+          startBuild(app);
+          return false;
+        }
+        if (!app.build.running()) {
+          if (app.nav.screen() == Screen::main && s.stopIssued && s.resume == 0) {
+            app.screenshotRequest = shotPath("08-stopped.png");
+            s.resume = 1;
+            return false;
+          }
+          const std::string result = app.nav.screen() == Screen::main
+                                         ? std::string("ready")
+                                         : "failed: " + app.progress.failureText;
+          for (const Stage& stage : app.progress.stages)
+            logLine("  %s", stageSummary(stage));
+          logLine("build ended after %s s: %s", fixedSix(now() - buildStart), result);
+          logLine("notice: %s (launcher.ini last_build_seconds %s)", app.build.statusText,
+                  fixedSix(app.settings.lastBuildSeconds));
+          if (errorDemo) return true;
+          if (app.nav.screen() == Screen::main && gameIsBuilt(app.layout)) return true;
+          failAndQuit(app, "FAIL build did not produce a playable game");
+          return true;
+        }
+        const int index = app.progress.runningStage();
+        if (index < 0) return false;
+        const Stage& stage = app.progress.stages[static_cast<size_t>(index)];
+        if (!s.photographed.count(stage.key) && now() - stage.started > 1) {
+          s.photographed.insert(stage.key);
+          logLine("step %s", stage.key);
+          app.screenshotRequest =
+              shotPath("06-build-" + std::to_string(index + 1) + "-" + stage.key + ".png");
+        }
+        if (stage.key != "compile") return false;
+        const int percent = stage.percent;
+        if (cancel && !s.stopIssued) {
+          if (percent < 40) return false;
+          s.stopIssued = true;
+          logLine("stop at compile %s %%", std::to_string(percent));
+          if (driven) {
+            walkTo(s, reachAndPress(tr("Stop")), "");
+            return false;
+          }
+          app.build.stop(nowSeconds());
+        }
+        // A picture requested above in this same turn is not replaced: it waits its frame.
+        if (!s.halfShotTaken && percent > 49 && app.screenshotRequest.empty()) {
+          s.halfShotTaken = true;
+          app.screenshotRequest = shotPath("07-build-compile-half.png");
+        }
+        return false;
+      }};
 }
 
 void Selftest::logGameExit(const App& app) {

@@ -30,9 +30,7 @@ namespace scf {
 std::string fatalErrorHint() {
   return tr(
       "To send the details to the makers, run scf-launcher --support-package: it saves a "
-      "support package without opening a window.",
-      "Pour envoyer les détails aux auteurs, lancez scf-launcher --support-package : il "
-      "enregistre un paquet d'assistance sans ouvrir de fenêtre.");
+      "support package without opening a window.");
 }
 
 int runGuiMode(const LaunchOptions& options, const std::string& releaseFolder, const TickFn& tick) {

@@ -40,13 +40,10 @@ bool runSupportPackage(const std::string& releaseFolder, const std::string& file
   const std::string path = makeSupportPackage(inputs, file, error);
   if (path.empty()) {
     logEvent("support package failed: " + error);
-    text += std::string(tr("The support package could not be saved: ",
-                           "Le paquet d'assistance n'a pas pu être enregistré : ")) +
-            error + ".\n";
+    text += std::string(tr("The support package could not be saved: ")) + error + ".\n";
   } else {
     logEvent("support package saved: " + path);
-    text += std::string(tr("Support package saved: ", "Paquet d'assistance enregistré : ")) + path +
-            "\n";
+    text += std::string(tr("Support package saved: ")) + path + "\n";
   }
   setCurrentLog(nullptr);
   return !path.empty();

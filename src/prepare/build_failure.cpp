@@ -25,8 +25,7 @@ bool contains(const std::string& text, const char* part) {
 }
 
 std::string driveFull() {
-  return tr("The drive is full. Free some space and try again.",
-            "Le disque est plein. Libérez de la place et réessayez.");
+  return tr("The drive is full. Free some space and try again.");
 }
 
 // At most this much of a stage log is read, from its end: a kit that wrote gigabytes of log must
@@ -40,14 +39,11 @@ std::string failureAdvice(const std::string& failedStage, const std::string& fai
     return driveFull();
   }
   if (failedStage == "verify" && contains(failureText, "does not exist")) {
-    return tr("The disc image is no longer where it was. Select it again.",
-              "L'image disque n'est plus à son emplacement. Choisissez-la à nouveau.");
+    return tr("The disc image is no longer where it was. Select it again.");
   }
   return tr(
       "Try again. If it stops at the same place, copy the details and send them to us on "
-      "our Portlog page (the link at the bottom).",
-      "Réessayez. Si cela s'arrête au même endroit, copiez les détails et envoyez-les nous "
-      "sur notre page Portlog (le lien en bas).");
+      "our Portlog page (the link at the bottom).");
 }
 
 std::string stepLogPath(const ReleaseLayout& layout, const BuildProgress& progress) {

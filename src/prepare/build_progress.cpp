@@ -16,20 +16,19 @@ namespace {
 
 struct StageRow {
   std::string_view key;
-  double weight;  // expected seconds, in proportion to the others
-  const char* english;
-  const char* french;
+  double weight;      // expected seconds, in proportion to the others
+  const char* label;  // English, translated when drawn
 };
 
 constexpr std::array<StageRow, 8> kStageTable = {{
-    {"verify", 1, "Checking the disc", "Vérification du disque"},
-    {"extract", 2, "Reading the disc's files", "Lecture des fichiers du disque"},
-    {"configure", 60, "Configuring the build", "Configuration de la compilation"},
-    {"tools", 7, "Preparing the recompiler", "Préparation du recompilateur"},
-    {"recompile", 2, "Recompiling the game's code", "Recompilation du code du jeu"},
-    {"packs", 32, "Converting textures and models", "Conversion des textures et modèles"},
-    {"compile", 55, "Compiling (the long part)", "Compilation (la partie longue)"},
-    {"stage", 1, "Assembling the game folder", "Assemblage du dossier du jeu"},
+    {"verify", 1, N_("Checking the disc")},
+    {"extract", 2, N_("Reading the disc's files")},
+    {"configure", 60, N_("Configuring the build")},
+    {"tools", 7, N_("Preparing the recompiler")},
+    {"recompile", 2, N_("Recompiling the game's code")},
+    {"packs", 32, N_("Converting textures and models")},
+    {"compile", 55, N_("Compiling (the long part)")},
+    {"stage", 1, N_("Assembling the game folder")},
 }};
 
 static_assert(kStageTable.size() == kitStageKeys.size());
@@ -224,7 +223,7 @@ int BuildProgress::runningStage() const {
 
 std::string stageLabel(std::string_view key) {
   for (const StageRow& row : kStageTable) {
-    if (row.key == key) return tr(row.english, row.french);
+    if (row.key == key) return tr(row.label);
   }
   return std::string(key);
 }

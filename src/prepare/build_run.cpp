@@ -74,8 +74,7 @@ void BuildRun::failRun(int exitCode) {
     const int running = progress.runningStage();
     progress.failedStage =
         running >= 0 ? progress.stages[static_cast<std::size_t>(running)].key : std::string();
-    progress.failureText = std::string(tr("The build stopped unexpectedly (exit code ",
-                                          "La préparation s'est arrêtée (code ")) +
+    progress.failureText = std::string(tr("The build stopped unexpectedly (exit code ")) +
                            std::to_string(exitCode) + ").";
   }
   context_.host.keepFailure();
@@ -103,9 +102,7 @@ bool BuildRun::start(double now) {
   std::string error;
   if (!process.start(buildCommand(context.layout, settings.disc), true, error)) {
     progress.failedStage = "verify";
-    progress.failureText =
-        std::string(tr("The build could not start: ", "La préparation n'a pas pu démarrer : ")) +
-        error;
+    progress.failureText = std::string(tr("The build could not start: ")) + error;
     fail({progress.failedStage, progress.failureText});
     return false;
   }
@@ -146,11 +143,10 @@ void BuildRun::onPoll(double now) {
 std::string buildStatusLine(const BuildRun& run) {
   switch (run.status) {
     case BuildRun::Status::ready:
-      return std::string(tr("The game is ready. Prepared in ", "Le jeu est prêt. Préparé en ")) +
+      return std::string(tr("The game is ready. Prepared in ")) +
              formatDuration(run.statusSeconds) + ".";
     case BuildRun::Status::stopped:
-      return tr("Stopped. Preparing continues from there next time.",
-                "Arrêté. La préparation reprendra à partir de là.");
+      return tr("Stopped. Preparing continues from there next time.");
     case BuildRun::Status::none:
       break;
   }

@@ -51,24 +51,20 @@ DiscCheckAnswer readDiscCheckOutput(const std::vector<std::string>& lines, int e
 
 std::string discRefusalVerdict(const std::string& reason) {
   if (contains(reason, "European")) {
-    return tr("This is the European disc. Only the USA disc (SXUS-90210) is supported.",
-              "C'est le disque européen. Seul le disque américain (SXUS-90210) est pris en "
-              "charge.");
+    return tr("This is the European disc. Only the USA disc (SXUS-90210) is supported.");
   }
   if (contains(reason, "boots")) {
-    return tr("This disc image is another game.", "Cette image disque est un autre jeu.");
+    return tr("This disc image is another game.");
   }
   if (contains(reason, "SHA-1")) {
     return tr(
         "This copy differs from the USA disc: modified or damaged. Make a fresh copy of "
-        "your disc.",
-        "Cette copie diffère du disque américain : modifiée ou abîmée. Refaites une copie "
-        "de votre disque.");
+        "your disc.");
   }
   if (!contains(reason, "does not exist")) {
-    return tr("This file is not a PS2 disc image.", "Ce fichier n'est pas une image disque PS2.");
+    return tr("This file is not a PS2 disc image.");
   }
-  return tr("This file is no longer there.", "Ce fichier n'existe plus.");
+  return tr("This file is no longer there.");
 }
 
 bool discRefusalExplained(const std::string& reason) {
@@ -81,13 +77,11 @@ std::string discVerdictText(const DiscCheck& check) {
     case DiscCheck::Verdict::refused:
       return discRefusalVerdict(check.discDetail);
     case DiscCheck::Verdict::couldNotCheck:
-      return tr("The disc could not be checked.", "Le disque n'a pas pu être vérifié.");
+      return tr("The disc could not be checked.");
     case DiscCheck::Verdict::tooSlow:
       return tr(
           "The disc check took too long and was stopped. Try again, or make a fresh copy "
-          "of your disc.",
-          "La vérification du disque a pris trop de temps et a été arrêtée. Réessayez, ou "
-          "refaites une copie de votre disque.");
+          "of your disc.");
     case DiscCheck::Verdict::none:
       break;
   }
@@ -103,7 +97,7 @@ void DiscCheck::start(const ReleaseLayout& layout, const std::string& imagePath,
   chooseError.clear();
   std::string error;
   if (!process.start(discCheckCommand(layout, imagePath), true, error)) {
-    discVerdict = tr("The disc could not be checked.", "Le disque n'a pas pu être vérifié.");
+    discVerdict = tr("The disc could not be checked.");
     discDetail = error;
     verdictKind = Verdict::couldNotCheck;
     fail({{}, error});
@@ -139,9 +133,7 @@ void DiscCheck::onPoll(double now) {
     takeLines();
     discVerdict =
         tr("The disc check took too long and was stopped. Try again, or make a "
-           "fresh copy of your disc.",
-           "La vérification du disque a pris trop de temps et a été arrêtée. "
-           "Réessayez, ou refaites une copie de votre disque.");
+           "fresh copy of your disc.");
     discDetail = checkedImage;
     verdictKind = Verdict::tooSlow;
     fail({{}, discDetail});

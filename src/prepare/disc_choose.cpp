@@ -6,24 +6,20 @@
 namespace scf {
 
 std::string discDialogTitle() {
-  return tr("Select your Scrapfury disc image", "Choisir l'image disque de Scrapfury");
+  return tr("Select your Scrapfury disc image");
 }
 
 std::vector<FileDialogFilter> discImageFilters() {
   return {
-      {std::string(tr("Disc images", "Images disque")) + " (*.iso, *.bin, *.cue)", "iso;bin;cue"},
-      {std::string(tr("All files", "Tous les fichiers")) + " (*.*)", "*"},
+      {std::string(tr("Disc images")) + " (*.iso, *.bin, *.cue)", "iso;bin;cue"},
+      {std::string(tr("All files")) + " (*.*)", "*"},
   };
 }
 
-const TextPair kNoFileDialogText = {
-    "No file dialog can be shown on this desktop. Drop the disc image onto this window instead.",
-    "Aucune fenêtre de choix de fichier ne peut s'ouvrir sur ce bureau. Déposez plutôt "
-    "l'image disque sur cette fenêtre."};
-const TextPair kDialogAlreadyOpenText = {
-    "The file dialog is already open. It may be behind this window.",
-    "La fenêtre de choix de fichier est déjà ouverte. Elle est peut-être derrière cette "
-    "fenêtre."};
+const char* const kNoFileDialogText = N_(
+    "No file dialog can be shown on this desktop. Drop the disc image onto this window instead.");
+const char* const kDialogAlreadyOpenText =
+    N_("The file dialog is already open. It may be behind this window.");
 
 std::string noFileDialogText() {
   return tr(kNoFileDialogText);

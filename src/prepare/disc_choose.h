@@ -13,8 +13,8 @@ std::string discDialogTitle();
 std::vector<FileDialogFilter> discImageFilters();
 
 // The dialog's kept sentences, said in the language current when drawn.
-extern const TextPair kNoFileDialogText;
-extern const TextPair kDialogAlreadyOpenText;
+extern const char* const kNoFileDialogText;
+extern const char* const kDialogAlreadyOpenText;
 
 // The sentence shown when the desktop cannot show an open-file dialog.
 std::string noFileDialogText();

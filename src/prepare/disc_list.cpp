@@ -5,7 +5,7 @@
 namespace scf {
 
 const char* findDiscImagesLabel() {
-  return tr("Find disc images##find-discs", "Chercher les images disque##find-discs");
+  return tr("Find disc images##find-discs");
 }
 
 void DiscList::show() {

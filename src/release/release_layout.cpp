@@ -73,7 +73,7 @@ MissingPiece openRelease(const std::string& releaseDir, ReleaseLayout& layout,
   fillUserPaths(layout);
   settings.load(layout.launcherIni);
   const std::string language = settings.language.empty() ? defaultLanguage() : settings.language;
-  uiFrench = language == "fr";
+  setLanguage(language);
   video.load(layout.videoIni);
   MissingPiece missing = checkCompleteness(layout);
   readReleaseIdentity(layout, identity);

@@ -1,30 +1,46 @@
 #pragma once
 
-#include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
+
+// Marks an English text for the catalogues where it is only kept (a table row, a kept text's
+// id): it is translated where it is drawn, with tr.
+#define N_(english) english
+// The same for a text with a context (see trc).
+#define NC_(context, english) english
 
 namespace scf {
 
-// The interface language: true is French. Set at start from the settings or the desktop, then
-// changed only by the language controls and the self-test.
-extern bool uiFrench;
+// The English text in the interface language. The English text is its own id (gettext's
+// msgid); English itself, and a text the language's catalogue lacks, come back as they are.
+const char* tr(const char* english);
+// The same, for an English text that needs two translations: context says which one.
+const char* trc(const char* context, const char* english);
+// The text of a count: the form the interface language's plural rule gives n.
+const char* trn(const char* singular, const char* plural, unsigned long n);
 
-// Every text the user sees is written as an English and a French literal side by side.
-inline const char* tr(const char* english, const char* french) {
-  return uiFrench ? french : english;
-}
-
-// A text kept to be shown later (a result line, a reason): made with tr in the language of its
-// moment, and said again in the language current when it is drawn.
-struct TextPair {
-  const char* english;
-  const char* french;
+// One language the launcher speaks: its code as launcher.ini keeps it, and its own name.
+struct Language {
+  std::string_view code;
+  std::string_view ownName;
 };
-inline const char* tr(const TextPair& text) {
-  return tr(text.english, text.french);
-}
-// The kept text in the current language when it is one of known, or begins with one of them (a
-// sentence's start followed by a number or the system's words); any other text as it is.
-std::string sayNow(const std::string& kept, std::initializer_list<TextPair> known);
+// Every language, English first, then in the order of po/LINGUAS.
+std::span<const Language> languages();
+
+// The interface language's code.
+std::string_view language();
+// Sets the interface language; a code without a catalogue gives English.
+void setLanguage(std::string_view code);
+// The catalogue code a desktop locale name stands for ("pt_BR.UTF-8" → pt_BR, "de_AT" → de), or
+// empty when no catalogue speaks it.
+std::string_view languageOfLocale(std::string_view locale);
+
+// The decimal separator of the interface language's numbers ("1.5 GB", "1,5 Go").
+char decimalSeparator();
+
+// Kept for the texts that still store a sentence: the kept text in the current language when it
+// begins with one of the known ids' texts in any language; any other text as it is.
+std::string sayNow(const std::string& kept, std::initializer_list<const char*> known);
 
 }  // namespace scf

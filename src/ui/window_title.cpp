@@ -13,7 +13,7 @@ std::string windowTitle(const App& app) {
   if (!app.build.running()) return name;
   const int percent =
       static_cast<int>(std::floor(std::clamp(app.progress.fraction(), 0.0, 1.0) * 100.0));
-  return std::to_string(percent) + tr("% – ", " % – ") + name;
+  return std::to_string(percent) + tr("% – ") + name;
 }
 
 }  // namespace scf

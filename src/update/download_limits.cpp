@@ -30,22 +30,20 @@ std::string byteCountText(std::uint64_t bytes) {
   const char* unit = nullptr;
   if (bytes < 1000) {
     std::snprintf(number, sizeof number, "%llu", static_cast<unsigned long long>(bytes));
-    unit = tr(" bytes", " octets");
+    unit = tr(" bytes");
   } else if (bytes < 1000000) {
     std::snprintf(number, sizeof number, "%.0f", static_cast<double>(bytes) / 1e3);
-    unit = tr(" KB", " Ko");
+    unit = tr(" KB");
   } else if (bytes < 1000000000) {
     std::snprintf(number, sizeof number, "%.1f", static_cast<double>(bytes) / 1e6);
-    unit = tr(" MB", " Mo");
+    unit = tr(" MB");
   } else {
     std::snprintf(number, sizeof number, "%.2f", static_cast<double>(bytes) / 1e9);
-    unit = tr(" GB", " Go");
+    unit = tr(" GB");
   }
   std::string text = number;
-  if (uiFrench) {
-    for (char& c : text)
-      if (c == '.') c = ',';
-  }
+  for (char& c : text)
+    if (c == '.') c = decimalSeparator();
   return text + unit;
 }
 
@@ -57,9 +55,7 @@ bool DownloadWatch::check(std::uint64_t received, std::uint64_t total,
                           std::chrono::steady_clock::time_point now, std::string& error) {
   const std::uint64_t announced = limits_.announcedSize != 0 ? limits_.announcedSize : total;
   if (announced != 0 && received > announced) {
-    error = format(tr("the server sent more than the %s it announced",
-                      "le serveur a envoyé plus que les %s annoncés"),
-                   byteCountText(announced));
+    error = format(tr("the server sent more than the %s it announced"), byteCountText(announced));
     return false;
   }
   const auto elapsed =
@@ -68,8 +64,7 @@ bool DownloadWatch::check(std::uint64_t received, std::uint64_t total,
     const std::uint64_t bytes = received - windowBytes_;
     if (bytes * 1000 < limits_.minBytesPerSecond * static_cast<std::uint64_t>(elapsed)) {
       const std::string seconds = std::to_string((limits_.window.count() + 999) / 1000);
-      error = format(tr("the server sent less than %s a second for %s seconds",
-                        "le serveur a envoyé moins de %s par seconde pendant %s secondes"),
+      error = format(tr("the server sent less than %s a second for %s seconds"),
                      byteCountText(limits_.minBytesPerSecond), seconds);
       return false;
     }
@@ -81,8 +76,7 @@ bool DownloadWatch::check(std::uint64_t received, std::uint64_t total,
 
 std::string freeSpaceProblem(std::uint64_t needed, std::uint64_t freeBytes) {
   if (needed == 0 || freeBytes == 0 || needed <= freeBytes) return {};
-  return format(tr("the release folder has %s free and the download needs %s",
-                   "le dossier de la version a %s de libre et le téléchargement demande %s"),
+  return format(tr("the release folder has %s free and the download needs %s"),
                 byteCountText(freeBytes), byteCountText(needed));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "release/tr.h"
 #include "update/download_limits.h"
@@ -15,11 +16,10 @@ constexpr double kLeastSpan = 1.0;   // a rate measured over less is not shown
 
 std::string secondsText(double seconds) {
   const long long whole = std::llround(std::ceil(std::min(seconds, 1e7)));
-  // The units are written alike in every language the launcher speaks.
-  if (whole < 60) return std::to_string(whole) + " s";
+  if (whole < 60) return std::to_string(whole) + tr(" s");
   const long long minutes = (whole + 59) / 60;
-  if (minutes < 60) return std::to_string(minutes) + " min";
-  return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+  if (minutes < 60) return std::to_string(minutes) + tr(" min");
+  return std::to_string(minutes / 60) + tr(" h ") + std::to_string(minutes % 60) + tr(" min");
 }
 
 }  // namespace
@@ -58,15 +58,15 @@ double DownloadPace::secondsLeft() const {
 std::string downloadPaceText(std::uint64_t received, std::uint64_t total,
                              const DownloadPace& pace) {
   std::string text = byteCountText(received);
-  if (total != 0) text += tr(" of ", " sur ") + byteCountText(total);
+  if (total != 0) text += tr(" of ") + byteCountText(total);
   const double rate = pace.bytesPerSecond();
   if (rate > 0) {
-    text += ", " + byteCountText(static_cast<std::uint64_t>(rate)) + "/s";
+    text += ", " + byteCountText(static_cast<std::uint64_t>(rate)) + tr("/s");
     const double left = pace.secondsLeft();
     if (left >= 0) {
-      const std::string pattern = tr(", about %s left", ", encore environ %s");
-      const std::size_t at = pattern.find("%s");
-      text += pattern.substr(0, at) + secondsText(left) + pattern.substr(at + 2);
+      char about[128];
+      std::snprintf(about, sizeof about, tr(", about %s left"), secondsText(left).c_str());
+      text += about;
     }
   }
   return text;

@@ -64,9 +64,7 @@ void InstallRecovery::runRecovery() {
           outputToFileArguments(absolutePath(output), absolutePath(script),
                                 {kRecoverArgument, "--install", absolutePath(layout_.releaseDir)}),
           layout_.releaseDir, false, error)) {
-    error_ = std::string(tr("The interrupted update could not be finished: ",
-                            "La mise à jour interrompue n'a pas pu être terminée : ")) +
-             error + ".";
+    error_ = std::string(tr("The interrupted update could not be finished: ")) + error + ".";
     output_.follow({});
     running_ = false;
   }
@@ -77,9 +75,7 @@ bool InstallRecovery::step(double timeLimitSeconds) {
   if (nowSeconds() - startedAt_ > timeLimitSeconds) {
     error_ =
         tr("The interrupted update is still being finished in the background; start the "
-           "launcher again in a moment.",
-           "La mise à jour interrompue se termine encore en arrière-plan ; relancez le "
-           "lanceur dans un instant.");
+           "launcher again in a moment.");
     running_ = false;
     return false;
   }
@@ -102,12 +98,10 @@ bool InstallRecovery::step(double timeLimitSeconds) {
   std::filesystem::remove(utf8Path(updateFolderOf(layout_)), ignored);  // when empty
   output_.follow({});
   if (code != 0) {
-    error_ = std::string(tr("The interrupted update could not be finished: ",
-                            "La mise à jour interrompue n'a pas pu être terminée : ")) +
-             (lastError_.empty() ? tr("the installer stopped with code ",
-                                      "l'installateur s'est arrêté avec le code ") +
-                                       std::to_string(code) + "."
-                                 : lastError_);
+    error_ =
+        std::string(tr("The interrupted update could not be finished: ")) +
+        (lastError_.empty() ? tr("the installer stopped with code ") + std::to_string(code) + "."
+                            : lastError_);
   }
   running_ = false;
   return false;
@@ -115,12 +109,9 @@ bool InstallRecovery::step(double timeLimitSeconds) {
 
 std::string InstallRecovery::sentence() const {
   if (waitingForInstaller_) {
-    return tr("An update is being installed; the launcher opens once it has finished…",
-              "Une mise à jour est en cours d'installation ; le lanceur s'ouvre dès qu'elle est "
-              "terminée…");
+    return tr("An update is being installed; the launcher opens once it has finished…");
   }
-  return tr("Finishing an update that was interrupted…",
-            "Fin d'une mise à jour qui a été interrompue…");
+  return tr("Finishing an update that was interrupted…");
 }
 
 }  // namespace scf

@@ -207,37 +207,29 @@ std::string signatureVerdictReason(SignatureVerdict verdict) {
     case SignatureVerdict::valid:
       return {};
     case SignatureVerdict::missing:
-      return tr("no signature was published with it", "aucune signature n'est publiée avec elle");
+      return tr("no signature was published with it");
     case SignatureVerdict::malformed:
-      return tr("its signature file is damaged", "son fichier de signature est abîmé");
+      return tr("its signature file is damaged");
     case SignatureVerdict::legacyAlgorithm:
-      return tr("its signature is of an old kind this launcher no longer accepts",
-                "sa signature est d'un ancien type que ce lanceur n'accepte plus");
+      return tr("its signature is of an old kind this launcher no longer accepts");
     case SignatureVerdict::unknownKey:
-      return tr("it is signed with a key this launcher does not know",
-                "elle est signée avec une clé que ce lanceur ne connaît pas");
+      return tr("it is signed with a key this launcher does not know");
     case SignatureVerdict::badSignature:
-      return tr("the download does not match its signature",
-                "le téléchargement ne correspond pas à sa signature");
+      return tr("the download does not match its signature");
     case SignatureVerdict::badComment:
-      return tr("the description in its signature was altered",
-                "la description dans sa signature a été modifiée");
+      return tr("the description in its signature was altered");
     case SignatureVerdict::otherRelease:
-      return tr("its signature is for another release",
-                "sa signature est celle d'une autre version");
+      return tr("its signature is for another release");
     case SignatureVerdict::unreadable:
-      return tr("the download cannot be read", "le téléchargement est illisible");
+      return tr("the download cannot be read");
     case SignatureVerdict::noTrustedKey:
-      return tr("this launcher was built without the makers' key",
-                "ce lanceur a été compilé sans la clé des auteurs");
+      return tr("this launcher was built without the makers' key");
   }
   return {};
 }
 
 std::string unsignedUpdateSentence(SignatureVerdict verdict) {
-  return format(tr("The update was not installed: it is not signed by the game's makers (%s).",
-                   "La mise à jour n'a pas été installée : elle n'est pas signée par les auteurs "
-                   "du jeu (%s)."),
+  return format(tr("The update was not installed: it is not signed by the game's makers (%s)."),
                 signatureVerdictReason(verdict));
 }
 

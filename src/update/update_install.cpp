@@ -93,9 +93,7 @@ void startInstaller(Attempt& attempt) {
     install.lock.handTo(install.installer.processId());
   } else {
     attempt.end = Attempt::End::failed;
-    install.installError =
-        std::string(tr("The update could not start: ", "La mise à jour n'a pas pu démarrer : ")) +
-        error;
+    install.installError = std::string(tr("The update could not start: ")) + error;
     endAttempt(attempt);
   }
 }
@@ -128,8 +126,7 @@ void finishDownload(Attempt& attempt) {
   if (install.stopDownload.load()) {
     attempt.end = Attempt::End::stopped;
   } else {
-    install.installError =
-        std::string(tr("The download failed: ", "Le téléchargement a échoué : ")) + error + ".";
+    install.installError = std::string(tr("The download failed: ")) + error + ".";
     attempt.end = Attempt::End::failed;
   }
   // The worker removed what it downloaded, but for a partial archive worth resuming; the update
@@ -155,10 +152,8 @@ void restartLauncher(Attempt& attempt) {
   }
   if (self.empty()) error = "the launcher's own path is unknown";
   attempt.end = Attempt::End::failed;
-  install.installError =
-      std::string(tr("Version ", "La version ")) + install.installVersion +
-      tr(" is installed: start the launcher again. ", " est installée : relancez le lanceur. ") +
-      error;
+  install.installError = std::string(tr("Version ")) + install.installVersion +
+                         tr(" is installed: start the launcher again. ") + error;
 }
 
 void followInstaller(Attempt& attempt) {
@@ -185,8 +180,7 @@ void followInstaller(Attempt& attempt) {
   attempt.end = Attempt::End::failed;
   if (install.installError.empty()) {
     install.installError =
-        std::string(tr("The update stopped (exit code ", "La mise à jour s'est arrêtée (code ")) +
-        std::to_string(code) + ").";
+        std::string(tr("The update stopped (exit code ")) + std::to_string(code) + ").";
   }
 }
 
@@ -241,10 +235,8 @@ void UpdateInstall::start(const ReleaseLayout& layout, const std::vector<std::st
   installStage.clear();
   if (installedInChain(launchArgs, tag)) {
     // This chain of restarts installed it already: installing it again would loop.
-    install.installError =
-        std::string(tr("Version ", "La version ")) + version +
-        tr(" was installed just before this start; it is not installed again.",
-           " a été installée juste avant ce démarrage ; elle n'est pas réinstallée.");
+    install.installError = std::string(tr("Version ")) + version +
+                           tr(" was installed just before this start; it is not installed again.");
     fail({{}, installError});
     return;
   }
@@ -255,14 +247,9 @@ void UpdateInstall::start(const ReleaseLayout& layout, const std::vector<std::st
   // own, with the system's reason.
   if (!install.lock.take(folder, holder) &&
       std::filesystem::exists(utf8Path(InstallLock::pathIn(folder)), ignored)) {
-    const std::string process =
-        holder != 0 ? tr(" (process ", " (processus ") + std::to_string(holder) + ")" : "";
-    install.installError =
-        tr("Another update of this release is under way",
-           "Une autre mise à jour de cette version est en cours") +
-        process +
-        tr("; this one changes nothing. Try again once it has finished.",
-           " ; celle-ci ne change rien. Réessayez une fois qu'elle est terminée.");
+    const std::string process = holder != 0 ? tr(" (process ") + std::to_string(holder) + ")" : "";
+    install.installError = tr("Another update of this release is under way") + process +
+                           tr("; this one changes nothing. Try again once it has finished.");
     if (install.madeUpdateFolder) std::filesystem::remove(utf8Path(folder), ignored);
     install.madeUpdateFolder = false;
     fail({{}, installError});
@@ -296,9 +283,7 @@ void UpdateInstall::start(const ReleaseLayout& layout, const std::vector<std::st
     begin();
   } catch (const std::system_error& error) {
     endAttempt(attempt);
-    install.installError =
-        std::string(tr("The download failed: ", "Le téléchargement a échoué : ")) + error.what() +
-        ".";
+    install.installError = std::string(tr("The download failed: ")) + error.what() + ".";
     fail({{}, installError});
   }
 }

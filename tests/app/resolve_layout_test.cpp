@@ -29,7 +29,7 @@ constexpr const char* kShippedPython = "/kit/python/bin/python3";
 class ResolveLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedFrench = uiFrench;
+    savedFrench = (language() == "fr");
     setEnv("ZA2D_USER_DIR", user);
     setEnv("LANG", "C.UTF-8");
     testing::writeFile(release + "/source/tools/scf_build.py", "");
@@ -40,7 +40,7 @@ class ResolveLayoutTest : public ::testing::Test {
 #endif
   }
   void TearDown() override {
-    uiFrench = savedFrench;
+    setLanguage(savedFrench ? "fr" : "en");
   }
 
   testing::EnvGuard env{{"ZA2D_USER_DIR", "LANG"}};

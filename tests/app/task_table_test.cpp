@@ -88,7 +88,7 @@ void start(App& app, TaskKind task) {
 class TaskTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    uiFrench = false;
+    setLanguage("en");
     layOutScreenApp(app, dir);
     app.layout.pythonExe = dir / "kit/python/missing-python";
     app.layout.buildScript = dir / "source/scf_build.py";
@@ -100,7 +100,7 @@ class TaskTableTest : public ::testing::Test {
     app.updateInstall.downloadPrefix = "http://127.0.0.1:9/";
   }
   void TearDown() override {
-    uiFrench = false;
+    setLanguage("en");
     for (TaskKind task : kAll)
       markRunning(app, task, false);
   }
@@ -163,13 +163,13 @@ TEST_F(TaskTableTest, WithNothingRunningEveryStartGetsPastTheTable) {
 TEST_F(TaskTableTest, RefusalsAreSentencesInBothLanguages) {
   for (TaskKind first : kAll) {
     markRunning(app, first, true);
-    uiFrench = false;
+    setLanguage("en");
     const std::string english =
         taskRefusal(app, TaskKind::build == first ? TaskKind::game : TaskKind::build);
-    uiFrench = true;
+    setLanguage("fr");
     const std::string french =
         taskRefusal(app, TaskKind::build == first ? TaskKind::game : TaskKind::build);
-    uiFrench = false;
+    setLanguage("en");
     markRunning(app, first, false);
     EXPECT_FALSE(english.empty()) << name(first);
     EXPECT_NE(english, french) << name(first);
@@ -183,9 +183,9 @@ TEST_F(TaskTableTest, AKeptRefusalFollowsTheLanguageAndEndsWithItsBlocker) {
   startDiscCheck(app, app.settings.disc);
   ASSERT_TRUE(app.refusal.active);
   const std::string english = refusalText(app.refusal);
-  uiFrench = true;
+  setLanguage("fr");
   EXPECT_NE(refusalText(app.refusal), english);
-  uiFrench = false;
+  setLanguage("en");
   expireRefusal(app);
   EXPECT_TRUE(app.refusal.active) << "the build still runs";
   markRunning(app, TaskKind::build, false);

@@ -42,7 +42,7 @@ class EnhanceFixture : public ::testing::Test {
 
   void SetUp() override {
     SCF_SKIP_WITHOUT_DEMO_KIT();
-    uiFrench = false;
+    setLanguage("en");
     env.set("ZA2D_USER_DIR", dir / "user");
     env.set("ZA2D_DEMO_ENHANCE_SECONDS", "0");
     const std::string release = dir / "release";
@@ -61,7 +61,7 @@ class EnhanceFixture : public ::testing::Test {
     gui = std::make_unique<HeadlessGui>();
     gui->sharpEdges();
   }
-  void TearDown() override { uiFrench = false; }
+  void TearDown() override { setLanguage("en"); }
 
   // The frame loop's step for the texture run, every 10 ms, until the run is over or the time
   // is up; true when it is over.

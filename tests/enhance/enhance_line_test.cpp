@@ -113,12 +113,12 @@ TEST(EnhanceStage, TheStageNamesAndTheRest) {
     EnhanceRun run;
     TaskTestAccess::progress(run).stage = c.stage;
     run.removing = c.removing;
-    uiFrench = false;
+    setLanguage("en");
     EXPECT_STREQ(enhanceStageText(run), c.english);
-    uiFrench = true;
+    setLanguage("fr");
     EXPECT_STREQ(enhanceStageText(run), c.french);
   }
-  uiFrench = false;
+  setLanguage("en");
 }
 
 }  // namespace

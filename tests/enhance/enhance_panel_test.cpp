@@ -104,7 +104,7 @@ TEST_F(EnhancePanel, RunningShowsTheStageTheBarAndStop) {
     EXPECT_FALSE(exactRun(runs, "Make enhanced textures"));
     EXPECT_FALSE(exactRun(runs, "Prepare the game first."));
   }
-  uiFrench = true;
+  setLanguage("fr");
   const std::vector<DrawnRun> runs = drawPanel();
   EXPECT_TRUE(exactRun(runs, "Écriture des textures…")) << joined(runs);
   EXPECT_TRUE(exactRun(runs, "Arrêter"));
@@ -112,7 +112,7 @@ TEST_F(EnhancePanel, RunningShowsTheStageTheBarAndStop) {
 }
 
 TEST_F(EnhancePanel, FrenchTexts) {
-  uiFrench = true;
+  setLanguage("fr");
   testing::writeFile(packFile("A.png"), "png");
   std::vector<DrawnRun> runs = drawPanel();
   const std::string text = joined(runs);

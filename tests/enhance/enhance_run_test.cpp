@@ -207,7 +207,7 @@ TEST_F(EnhanceRunTest, ARunThatCannotStartSaysWhy) {
   EXPECT_THAT(app.enhance.runError, HasSubstr("It could not start: "));
   EXPECT_GT(app.enhance.runError.size(), std::string("It could not start: ").size());
   EXPECT_EQ(app.enhance.runResult, "");
-  uiFrench = true;
+  setLanguage("fr");
   startEnhance(app, false);
   EXPECT_THAT(app.enhance.runError, HasSubstr("Impossible de démarrer : "));
 }

@@ -49,7 +49,7 @@ const FailureCase kCases[] = {
 
 class GameFailureCard : public ::testing::TestWithParam<FailureCase> {
  protected:
-  void TearDown() override { uiFrench = false; }
+  void TearDown() override { setLanguage("en"); }
 };
 
 TEST_P(GameFailureCard, TitleAndDetail) {
@@ -61,10 +61,10 @@ TEST_P(GameFailureCard, TitleAndDetail) {
   game.gameExitCode = c.exitCode;
   EXPECT_EQ(gameFailureShown(game), c.shown);
   if (!c.shown) return;
-  uiFrench = false;
+  setLanguage("en");
   EXPECT_EQ(gameFailureTitle(game), c.englishTitle);
   EXPECT_EQ(gameFailureDetail(game), c.detail);
-  uiFrench = true;
+  setLanguage("fr");
   EXPECT_EQ(gameFailureTitle(game), c.frenchTitle);
   EXPECT_EQ(gameFailureDetail(game), c.detail);
 }

@@ -172,7 +172,7 @@ TEST_P(DemoGame, CrashShowsTheNewReportThroughTheFrameLoop) {
   EXPECT_NE(report.filename(), kOldReport);
   EXPECT_TRUE(fs::is_regular_file(report));
   EXPECT_FALSE(app.game.closedUnexpectedly);
-  uiFrench = false;
+  setLanguage("en");
   EXPECT_EQ(gameFailureTitle(app.game), "The game closed unexpectedly.");
   EXPECT_EQ(gameFailureDetail(app.game), app.game.crashReport);
 }

@@ -340,7 +340,7 @@ TEST_P(GameStartFailure, MessageShownWindowKept) {
   EXPECT_FALSE(app.game.running());
   EXPECT_FALSE(app.game.windowHiddenForGame);
   EXPECT_TRUE(gameFailureShown(app.game));
-  uiFrench = false;
+  setLanguage("en");
   EXPECT_EQ(gameFailureTitle(app.game), "The game could not start.");
   EXPECT_EQ(gameFailureDetail(app.game), c.message);
 }

@@ -85,7 +85,7 @@ class SelftestTest : public ::testing::Test {
     writeFile(options.selftestDisc, "not really a disc");
     std::filesystem::create_directories(app.layout.userDir);
   }
-  ~SelftestTest() override { uiFrench = false; }
+  ~SelftestTest() override { setLanguage("en"); }
 
   // A self-test on the fake clock (or the monotonic one).
   std::unique_ptr<Selftest> make(bool realClock = false) {
@@ -437,7 +437,7 @@ void watchSteps(Selftest& selftest, std::vector<std::string>& seen) {
     step.action = [action = step.action, name = step.name, &seen](App& app, double t) {
       const bool done = action(app, t);
       if (done)
-        seen.push_back(name + (uiFrench ? " fr " : " en ") +
+        seen.push_back(name + ((language() == "fr") ? " fr " : " en ") +
                        std::to_string(static_cast<int>(app.nav.tab())));
       return done;
     };

@@ -50,7 +50,7 @@ class DisplayScaleTest : public ::testing::TestWithParam<ScaleCase> {
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
-    uiFrench = false;
+    setLanguage("en");
     std::string error;
     ASSERT_TRUE(openWindow("SCF Launcher", 1120, 760, GetParam().requested, error)) << error;
     opened_ = true;

@@ -26,7 +26,7 @@ class FrameLoopFrames : public ::testing::Test {
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
-    uiFrench = false;
+    setLanguage("en");
     std::string error;
     ASSERT_TRUE(openWindow("SCF Launcher", 1120, 760, 1.0f, error)) << error;
     ImGui::StyleColorsDark();

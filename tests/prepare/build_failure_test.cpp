@@ -24,8 +24,8 @@ constexpr const char* kTryAgain =
 
 class LanguageGuard {
  public:
-  explicit LanguageGuard(bool french) : saved_(uiFrench) { uiFrench = french; }
-  ~LanguageGuard() { uiFrench = saved_; }
+  explicit LanguageGuard(bool french) : saved_((language() == "fr")) { setLanguage(french ? "fr" : "en"); }
+  ~LanguageGuard() { setLanguage(saved_ ? "fr" : "en"); }
 
  private:
   bool saved_;

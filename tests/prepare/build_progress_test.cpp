@@ -400,17 +400,17 @@ TEST(FormatDuration, Table) {
 }
 
 TEST(StageLabel, BothLanguagesAndUnknownKeys) {
-  const bool saved = uiFrench;
-  uiFrench = false;
+  const bool saved = (language() == "fr");
+  setLanguage("en");
   EXPECT_EQ(stageLabel("compile"), "Compiling (the long part)");
   EXPECT_EQ(stageLabel("verify"), "Checking the disc");
   EXPECT_EQ(stageLabel("linker"), "linker");
   EXPECT_EQ(stageLabel(""), "");
-  uiFrench = true;
+  setLanguage("fr");
   EXPECT_EQ(stageLabel("compile"), "Compilation (la partie longue)");
   EXPECT_EQ(stageLabel("stage"), "Assemblage du dossier du jeu");
   EXPECT_EQ(stageLabel("linker"), "linker");
-  uiFrench = saved;
+  setLanguage(saved ? "fr" : "en");
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ TEST_F(BuildRunTest, AKitThatCannotStart) {
   EXPECT_EQ(app->settings.pendingBuildSeconds, 0);
   EXPECT_EQ(app->nav.screen(), Screen::stopped);
 
-  uiFrench = true;
+  setLanguage("fr");
   startBuild(*app, 1000);
   EXPECT_EQ(app->progress.failureText.rfind("La préparation n'a pas pu démarrer : ", 0), 0u);
 }
@@ -377,7 +377,7 @@ TEST_F(BuildRunTest, ResultLinesInFrench) {
       {"exec sleep 30", true, "Arrêté. La préparation reprendra à partir de là.", ""},
       {"exit 3", false, "", "La préparation s'est arrêtée (code 3)."},
   };
-  uiFrench = true;
+  setLanguage("fr");
   const std::string fake = user.path() + "/fake-python";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -417,7 +417,7 @@ TEST_F(BuildRunTest, TheLauncherKilledMidBuildLeavesNoKitAndTheNextStartResumes)
   // The next launcher finds the build pending and continues it.
   app = std::make_unique<App>();
   resolveLayout(*app, release());
-  uiFrench = false;
+  setLanguage("en");
   EXPECT_TRUE(app->settings.buildPending);
   env.set("ZA2D_DEMO_BUILD_SECONDS", "0");
   startBuild(*app, 1000);

@@ -137,7 +137,7 @@ TEST_F(DiscCheckTest, AskingAgainWhileTheDialogIsOpenSaysSo) {
   app->discCheck.chooseError = dialogAlreadyOpenText();
   takeDialogAnswer(*app, {FileDialogAnswer::Kind::cancelled, "", ""});
   EXPECT_EQ(app->discCheck.chooseError, "");
-  uiFrench = true;
+  setLanguage("fr");
   EXPECT_NE(dialogAlreadyOpenText().find("déjà ouverte"), std::string::npos);
 }
 
@@ -149,7 +149,7 @@ TEST_F(DiscCheckTest, DialogTextsInBothLanguages) {
   EXPECT_EQ(filters[0].patterns, "iso;bin;cue");
   EXPECT_EQ(filters[1].label, "All files (*.*)");
   EXPECT_EQ(filters[1].patterns, "*");
-  uiFrench = true;
+  setLanguage("fr");
   EXPECT_EQ(discDialogTitle(), "Choisir l'image disque de Scrapfury");
   filters = discImageFilters();
   EXPECT_EQ(filters[0].label, "Images disque (*.iso, *.bin, *.cue)");
@@ -177,7 +177,7 @@ TEST_F(DiscCheckTest, NoDialogOnThisDesktop) {
 
 TEST_F(DiscCheckTest, AKitThatCannotStart) {
   app->layout.pythonExe = user.path() + "/no-python";
-  uiFrench = true;
+  setLanguage("fr");
   startDiscCheck(*app, disc("scrapfury-usa.iso"));
   EXPECT_FALSE(app->discCheck.running());
   EXPECT_EQ(app->discCheck.discVerdict, "Le disque n'a pas pu être vérifié.");

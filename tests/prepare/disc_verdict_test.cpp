@@ -103,8 +103,8 @@ TEST(DiscVerdict, KitOutputTable) {
       {"no output", {}, 1, false, "", kNotDisc},
       {"an O alone is no OK line", {"O"}, 0, false, "O", kNotDisc},
   };
-  const bool saved = uiFrench;
-  uiFrench = false;
+  const bool saved = (language() == "fr");
+  setLanguage("en");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const DiscCheckAnswer answer = readDiscCheckOutput(c.lines, c.exitCode);
@@ -112,7 +112,7 @@ TEST(DiscVerdict, KitOutputTable) {
     EXPECT_EQ(answer.reason, c.reason);
     if (!c.accepted) EXPECT_EQ(discRefusalVerdict(answer.reason), c.verdict);
   }
-  uiFrench = saved;
+  setLanguage(saved ? "fr" : "en");
 }
 
 TEST(DiscVerdict, FrenchTexts) {
@@ -126,11 +126,11 @@ TEST(DiscVerdict, FrenchTexts) {
       {"", "Ce fichier n'est pas une image disque PS2."},
       {"x does not exist", "Ce fichier n'existe plus."},
   };
-  const bool saved = uiFrench;
-  uiFrench = true;
+  const bool saved = (language() == "fr");
+  setLanguage("fr");
   for (const auto& [reason, verdict] : cases)
     EXPECT_EQ(discRefusalVerdict(reason), verdict) << reason;
-  uiFrench = saved;
+  setLanguage(saved ? "fr" : "en");
 }
 
 }  // namespace

@@ -71,14 +71,14 @@ class DemoKitTest : public ::testing::Test {
     app = std::make_unique<App>();
     resolveLayout(*app, release());
     ASSERT_EQ(app->missingItem, "");
-    uiFrench = false;
+    setLanguage("en");
   }
-  void TearDown() override { uiFrench = savedFrench; }
+  void TearDown() override { setLanguage(savedFrench ? "fr" : "en"); }
 
   std::string release() const { return DemoRelease::get().release(); }
   std::string disc(const std::string& name) const { return DemoRelease::get().disc(name); }
 
-  bool savedFrench = uiFrench;
+  bool savedFrench = (language() == "fr");
   TempFolder user;
   EnvGuard env;
   std::unique_ptr<App> app;

@@ -64,7 +64,7 @@ void open(Opened& opened, const std::string& releaseDir) {
 class OpenReleaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedFrench = uiFrench;
+    savedFrench = (language() == "fr");
     release = folder / "release";
     user = folder / "user";
     bin = folder / "bin";
@@ -78,7 +78,7 @@ class OpenReleaseTest : public ::testing::Test {
     setEnv("LANG", "C.UTF-8");
     setEnv("PATH", bin);
   }
-  void TearDown() override { uiFrench = savedFrench; }
+  void TearDown() override { setLanguage(savedFrench ? "fr" : "en"); }
 
   void makeCompleteRelease() {
     testing::writeFile(release + "/source/tools/scf_build.py", "");
@@ -266,10 +266,10 @@ TEST_P(LanguageTest, PicksTheInterfaceLanguage) {
   if (c.setting) testing::writeFile(user + "/launcher.ini", std::string("language = ") + c.setting);
   const std::string before = c.setting ? testing::readFile(user + "/launcher.ini") : "";
   testing::setOrUnset({{"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}});
-  uiFrench = !c.french;
+  setLanguage(!c.french ? "fr" : "en");
   Opened opened;
   open(opened, release);
-  EXPECT_EQ(uiFrench, c.french);
+  EXPECT_EQ(language() == "fr", c.french);
   // The chosen default is never written back.
   EXPECT_EQ(testing::exists(user + "/launcher.ini"), c.setting != nullptr);
   if (c.setting) EXPECT_EQ(testing::readFile(user + "/launcher.ini"), before);

@@ -111,7 +111,7 @@ TEST_F(DiscListDialogTest, ShowsSearchingThenTheImagesNewestFirstInBothLanguages
   };
   for (const bool french : {false, true}) {
     SCOPED_TRACE(french ? "French" : "English");
-    uiFrench = french;
+    setLanguage(french ? "fr" : "en");
     *release = false;
     app.discList.show();
     turn();
@@ -179,7 +179,7 @@ TEST_F(DiscListDialogTest, MarksTheImageInUseAndReopensAtTheTop) {
 
 TEST_F(DiscListDialogTest, NothingFoundSaysWhereItLookedAndOffersTheFileDialog) {
   for (const bool french : {false, true}) {
-    uiFrench = french;
+    setLanguage(french ? "fr" : "en");
     app.discList.show();
     waitForList();
     const std::vector<DrawnRun> runs = dialogRuns();
@@ -211,7 +211,7 @@ TEST_F(DiscListDialogTest, APickRefusedByTheTaskTableSaysWhyInTheList) {
   plant("a.iso", 1);
   testing::markRunning(app, TaskKind::build, true);
   for (const bool french : {false, true}) {
-    uiFrench = french;
+    setLanguage(french ? "fr" : "en");
     app.discList.show();
     waitForList();
     const std::vector<DrawnRun> rows = dialogRuns();
@@ -260,7 +260,7 @@ TEST_F(DiscListDialogTest, TheWelcomeScreenOffersTheListBesideTheFileDialog) {
   };
   for (const Case c : {Case{false, kContentWidth, true}, Case{true, kContentWidth, true},
                        Case{true, 420.0f, false}}) {
-    uiFrench = c.french;
+    setLanguage(c.french ? "fr" : "en");
     const auto body = [&] { drawWelcome(app, c.width); };
     const auto narrow = [&] {
       ImGui::BeginChild("##narrow", ImVec2(c.width, 600.0f));

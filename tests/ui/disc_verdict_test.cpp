@@ -26,7 +26,7 @@ TEST_F(DiscVerdictBox, NamesTheFileAndFollowsTheLanguage) {
   EXPECT_TRUE(exactRun(runs, "Scrapfury (Europe).iso")) << joined(runs);
   EXPECT_FALSE(findRun(runs, "SXES_902.10")) << "the disc's number written one way only";
 
-  uiFrench = true;
+  setLanguage("fr");
   runs = draw([&] { drawDiscVerdict(app, kContentWidth); });
   EXPECT_TRUE(findRun(runs, "C'est le disque européen.")) << joined(runs);
 }

@@ -97,12 +97,12 @@ class LayoutFit : public ::testing::Test {
  protected:
   void TearDown() override {
     stopLayoutRecord();
-    uiFrench = false;
+    setLanguage("en");
   }
 
   // A fresh App showing the screen, drawn until it settles; the last frame is recorded.
   void show(const ShownScreen& screen, bool french) {
-    uiFrench = french;
+    setLanguage(french ? "fr" : "en");
     app = std::make_unique<App>();
     layOutScreenApp(*app, dir);
     std::filesystem::remove_all(app->layout.gameDir);

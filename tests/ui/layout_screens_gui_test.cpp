@@ -30,9 +30,9 @@ TEST_F(LayoutScreens, SmallestWindowScrollsTheFrenchSettingsAndWideWindowsCentre
   app.nav.showTab(Tab::settings);
   app.identity.changelogText = "- one\n";
   if (!resize(980, 700)) GTEST_SKIP() << "the X server kept the window's size";
-  uiFrench = true;
+  setLanguage("fr");
   shoot("layout-settings-fr-980x700", colMuted);
-  uiFrench = false;
+  setLanguage("en");
   shoot("layout-settings-en-980x700", colMuted);
   if (!resize(1900, 1040)) GTEST_SKIP() << "the X server kept the window's size";
   shoot("layout-settings-en-1900x1040", colText);

@@ -35,7 +35,7 @@ bool popupOpen(const char* name) {
 class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
-    uiFrench = false;
+    setLanguage("en");
     // One folder per process: ctest runs the fixture's tests side by side.
     dir_ = fs::path(testing::TempDir()) / ("scf_ui_main_window_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
@@ -44,7 +44,7 @@ class MainWindow : public testing::Test {
     app.layout.launcherIni = (dir_ / "launcher.ini").string();
   }
   void TearDown() override {
-    uiFrench = false;
+    setLanguage("en");
     fs::remove_all(dir_);
   }
 
@@ -133,14 +133,14 @@ TEST_F(MainWindow, LanguagePillFlipsTheLanguageAndSavesIt) {
   app.nav.go(Screen::welcome);
   const ImVec2 pill(1120.0f - 154.0f + 20.0f, 30.0f + 10.0f);
   click(pill);
-  EXPECT_TRUE(uiFrench);
+  EXPECT_EQ(language(), "fr");
   EXPECT_EQ(app.settings.language, "fr");
   LauncherSettings saved;
   ASSERT_TRUE(saved.load(app.layout.launcherIni));
   EXPECT_EQ(saved.language, "fr");
 
   click(pill);
-  EXPECT_FALSE(uiFrench);
+  EXPECT_EQ(language(), "en");
   ASSERT_TRUE(saved.load(app.layout.launcherIni));
   EXPECT_EQ(saved.language, "en") << "launcher.ini holds the last choice";
 }
@@ -182,7 +182,7 @@ TEST_F(MainWindow, TabPillsEndAtTheRightMargin) {
     open(scale, ImVec2(width, 760.0f * scale));
     app.nav.go(Screen::main);
     for (bool french : {false, true}) {
-      uiFrench = french;
+      setLanguage(french ? "fr" : "en");
       for (int tab = 0; tab < kTabCount; ++tab) {
         app.nav.showTab(kTabs[tab]);
         float left = 0.0f;
@@ -221,7 +221,7 @@ TEST_F(MainWindow, VersionLineHoldsTheVersionAndTheShortCommit) {
   const std::string commit(kSourceCommit);
   ASSERT_EQ(commit.size(), 40u);
   for (bool french : {false, true}) {
-    uiFrench = french;
+    setLanguage(french ? "fr" : "en");
     EXPECT_EQ(versionLine(app), "ZER_Avudud 0.8.0  ·  " + commit.substr(0, 10));
   }
 }
@@ -289,7 +289,7 @@ TEST_F(MainWindow, EveryScreenAndTabDrawsInBothLanguages) {
   open(1.0f, ImVec2(980.0f, 700.0f));
   app.identity.changelogText = "- one\n";
   for (bool french : {false, true}) {
-    uiFrench = french;
+    setLanguage(french ? "fr" : "en");
     for (Screen screen : {Screen::missingFiles, Screen::welcome, Screen::main, Screen::preparing,
                           Screen::stopped}) {
       for (Tab tab : kTabs) {

@@ -147,7 +147,7 @@ TEST_F(MaintenanceTab, VersionLineForEachStateOfTheCheck) {
   };
   for (const Case& c : cases) {
     for (bool french : {false, true}) {
-      uiFrench = french;
+      setLanguage(french ? "fr" : "en");
       const std::string expected = french ? c.french : c.english;
       EXPECT_EQ(installedVersionLine(c.check), expected);
       const auto runs = drawTab(c.check);
@@ -232,7 +232,7 @@ TEST_F(MaintenanceTab, EveryRowInBothLanguages) {
        "Journaux, réglages et système en un fichier, pour demander de l'aide."},
   };
   for (bool french : {false, true}) {
-    uiFrench = french;
+    setLanguage(french ? "fr" : "en");
     const auto runs = drawTab(checkIn(kUpdateIdle, false));
     SCOPED_TRACE(joined(runs));
     EXPECT_TRUE(exactRun(runs, "Maintenance", opaque(colText)));

@@ -58,7 +58,7 @@ const Arrange kStopped = [](App& a) {
 class Navigation : public ::testing::Test {
  protected:
   void SetUp() override {
-    uiFrench = false;
+    setLanguage("en");
     freshWindow();
     layOutScreenApp(app, dir);
     std::filesystem::remove_all(app.layout.gameDir);
@@ -69,7 +69,7 @@ class Navigation : public ::testing::Test {
   void TearDown() override {
     app.discList.hide();
     scf::testing::markRunning(app, scf::TaskKind::build, false);
-    uiFrench = false;
+    setLanguage("en");
   }
 
   // A new GUI, as a window just opened: the focus lands on the page drawn first.
@@ -431,7 +431,7 @@ TEST_F(Navigation, AControlKeepsTheFocusWhenPressingItChangesItsLabel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
-    uiFrench = false;
+    setLanguage("en");
     app.settings.motion = true;
     app.settings.updateCheck = true;
     arrange(c.page);
@@ -508,7 +508,7 @@ TEST_F(Navigation, PadHintsShowAfterAPadInputOnly) {
   };
   arrange(kReady);
   for (const Case& c : cases) {
-    uiFrench = c.french;
+    setLanguage(c.french ? "fr" : "en");
     app.lastInput = c.input;
     draw(2);
     const std::string text = footerText();

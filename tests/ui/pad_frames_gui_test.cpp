@@ -36,7 +36,7 @@ TEST(PadFrames, RingAndHintsShowAfterAPadInputOnly) {
   testing::TempFolder dir;
   testing::EnvGuard env;
   env.set("ZA2D_USER_DIR", dir / "user");
-  uiFrench = false;
+  setLanguage("en");
   std::string error;
   ASSERT_TRUE(openWindow("SCF Launcher", 1120, 760, 1.0f, error)) << error;
   ImGui::StyleColorsDark();

@@ -65,7 +65,7 @@ TEST_F(PlayScreens, GameFailureCard) {
   shoot("game-crashed", colBad);
   app.game.crashReport.clear();
   app.game.closedUnexpectedly = true;
-  uiFrench = true;
+  setLanguage("fr");
   shoot("game-closed-fr", colBad);
 }
 

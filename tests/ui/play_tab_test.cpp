@@ -61,7 +61,7 @@ TEST_F(PlayTab, TopSectionFollowsTheBuildAndThePendingFlag) {
 }
 
 TEST_F(PlayTab, ReadySectionInFrench) {
-  uiFrench = true;
+  setLanguage("fr");
   buildGame();
   const auto runs = drawTab();
   EXPECT_TRUE(exactRun(runs, "Jouer")) << joined(runs);
@@ -84,7 +84,7 @@ TEST_F(PlayTab, LowSpaceWarningBelowFiveGibibytes) {
   };
   for (const Case& c : cases) {
     for (bool french : {false, true}) {
-      uiFrench = french;
+      setLanguage(french ? "fr" : "en");
       const std::string expected = french ? c.french : c.english;
       EXPECT_EQ(lowSpaceWarning(c.freeBytes), expected) << c.freeBytes;
       const auto runs = drawDisc(c.freeBytes);
@@ -142,11 +142,11 @@ TEST_F(PlayTab, StatusLinesFollowTheLanguageAndAStopIsSaidOnce) {
   app.build.status = BuildRun::Status::ready;
   app.build.statusSeconds = 32;
   app.build.statusText = "The game is ready. Prepared in 0:32.";
-  uiFrench = true;
+  setLanguage("fr");
   auto runs = drawTab();
   EXPECT_TRUE(exactRun(runs, "Le jeu est prêt. Préparé en 0:32.")) << joined(runs);
   EXPECT_FALSE(findRun(runs, "The game is ready")) << "made in English, drawn in French";
-  uiFrench = false;
+  setLanguage("en");
 
   app.settings.buildPending = true;
   app.build.status = BuildRun::Status::stopped;
@@ -228,7 +228,7 @@ TEST_F(PlayTab, RebuildCardOffersTheNotesAndWaitsForTheGame) {
   app.identity.builtFromCommit = "bbbb";
   app.identity.releaseVersion = "0.9.0";
   app.identity.changelogText = "- new\n";
-  uiFrench = true;
+  setLanguage("fr");
   auto runs = drawTab();
   EXPECT_TRUE(exactRun(runs, "La version 0.9.0 est installée.")) << joined(runs);
   const DrawnRun* notes = exactRun(runs, "Nouveautés");
@@ -237,7 +237,7 @@ TEST_F(PlayTab, RebuildCardOffersTheNotesAndWaitsForTheGame) {
   EXPECT_TRUE(app.showWhatsNew);
 
   // While the game runs, Play and Rebuild now are greyed: their ink keeps 102 of 255 alpha.
-  uiFrench = false;
+  setLanguage("en");
   scf::testing::markRunning(app, scf::TaskKind::game, true);
   runs = drawTab();
   for (const char* name : {"Play", "Rebuild now"}) {

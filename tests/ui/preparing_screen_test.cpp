@@ -25,22 +25,22 @@ TEST(PreparingTime, EstimateIsPaddedAndRoundedUpToWholeMinutesAndBelowAMinuteSay
       {3000.0, "about 65 min left", "environ 65 min restantes"},
   };
   for (const Case& c : cases) {
-    uiFrench = false;
+    setLanguage("en");
     EXPECT_EQ(estimateText(c.secondsLeft), c.english) << c.secondsLeft;
-    uiFrench = true;
+    setLanguage("fr");
     EXPECT_EQ(estimateText(c.secondsLeft), c.french) << c.secondsLeft;
   }
-  uiFrench = false;
+  setLanguage("en");
 }
 
 TEST(PreparingTime, TimeLineAddsTheEstimateOnlyWhenKnown) {
-  uiFrench = false;
+  setLanguage("en");
   EXPECT_EQ(preparingTimeLine(75.0, -1.0), "Elapsed 1:15");
   EXPECT_EQ(preparingTimeLine(75.0, 0.0), "Elapsed 1:15  ·  less than a minute left");
   EXPECT_EQ(preparingTimeLine(3725.0, 600.0), "Elapsed 1:02:05  ·  about 13 min left");
-  uiFrench = true;
+  setLanguage("fr");
   EXPECT_EQ(preparingTimeLine(75.0, 600.0), "Écoulé 1:15  ·  environ 13 min restantes");
-  uiFrench = false;
+  setLanguage("en");
 }
 
 TEST(StageGrid, RightTextByState) {
@@ -59,7 +59,7 @@ TEST(StageGrid, RightTextByState) {
       {kStagePending, 0, 0.0, ""},
       {kStageFailed, 30, 12.0, ""},
   };
-  uiFrench = false;
+  setLanguage("en");
   for (const Case& c : cases) {
     Stage stage;
     stage.state = c.state;
@@ -212,7 +212,7 @@ TEST_F(PreparingScreen, FailedStageAndShortEstimate) {
 TEST_F(PreparingScreen, StopTurnsIntoStoppingAndIsDisabled) {
   app.build.stopRequested = true;
   for (bool french : {false, true}) {
-    uiFrench = french;
+    setLanguage(french ? "fr" : "en");
     const auto runs = drawAt(start + 1.0);
     SCOPED_TRACE(joined(runs));
     EXPECT_FALSE(exactRun(runs, french ? "Arrêter" : "Stop"));

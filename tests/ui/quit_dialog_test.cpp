@@ -43,7 +43,7 @@ TEST(QuitDialog, AsksAboutTheWorkAQuitWouldStop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.question);
-    uiFrench = c.french;
+    setLanguage(c.french ? "fr" : "en");
     App app;
     testing::markRunning(app, c.running, true);
     app.quitAsked = true;
@@ -55,7 +55,7 @@ TEST(QuitDialog, AsksAboutTheWorkAQuitWouldStop) {
     EXPECT_NE(text.find(std::string(c.after) + "\n"), std::string::npos) << text;
     EXPECT_TRUE(gui.errors().empty()) << gui.errors().front();
   }
-  uiFrench = false;
+  setLanguage("en");
 }
 
 }  // namespace

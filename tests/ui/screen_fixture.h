@@ -27,13 +27,13 @@ class ScreenTest : public ::testing::Test {
   static constexpr float kContentWidth = 972.0f;
 
   void SetUp() override {
-    uiFrench = false;
+    setLanguage("en");
     gui = std::make_unique<HeadlessGui>();
     gui->sharpEdges();
     layOutScreenApp(app, dir);
     app.nav.go(Screen::main);
   }
-  void TearDown() override { uiFrench = false; }
+  void TearDown() override { setLanguage("en"); }
 
   // A new GUI at this scale, its display 1120 × 760 points.
   void useScale(float scale) {

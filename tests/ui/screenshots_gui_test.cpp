@@ -38,7 +38,7 @@ class LauncherFrames : public testing::Test {
  protected:
   void SetUp() override {
     if (!haveDisplay()) GTEST_SKIP() << "no X display";
-    uiFrench = false;
+    setLanguage("en");
     fs::create_directories(shotsFolder());
   }
   void open(float scale) {
@@ -49,7 +49,7 @@ class LauncherFrames : public testing::Test {
     opened_ = true;
   }
   void TearDown() override {
-    uiFrench = false;
+    setLanguage("en");
     if (opened_) closeWindow();
   }
 
@@ -99,11 +99,11 @@ TEST_F(LauncherFrames, WelcomeInBothLanguagesAndTheMissingFilesScreen) {
   const std::string tabs = shot("main-tabs-whats-new.png");
   run(app, {
                {3, [&](App& a) { a.screenshotRequest = english; }},
-               {4, [](App&) { uiFrench = true; }},
+               {4, [](App&) { setLanguage("fr"); }},
                {6, [&](App& a) { a.screenshotRequest = french; }},
                {7,
                 [](App& a) {
-                  uiFrench = false;
+                  setLanguage("en");
                   a.nav.go(Screen::missingFiles);
                   a.missingItem = "source/tools/scf_build.py";
                 }},
@@ -145,7 +145,7 @@ TEST_F(LauncherFrames, LargerScaleWrapsTheMissingFilesTextInsideTheCard) {
   app.layout.releaseDir = "/home/joueuse/Téléchargements/ZER_Avudud-0.8.0";
   const std::string path = shot("missing-python-fr-scaled.png");
   run(app, {
-               {1, [](App&) { uiFrench = true; }},
+               {1, [](App&) { setLanguage("fr"); }},
                {3, [&](App& a) { a.screenshotRequest = path; }},
            });
   const Picture picture = readPicture(path);

@@ -177,7 +177,7 @@ TEST_F(SettingsTab, LauncherSwitchesSaveAtOnce) {
 
 TEST_F(SettingsTab, LanguagePillsSwitchAndSave) {
   clickText("Français");
-  EXPECT_TRUE(uiFrench);
+  EXPECT_EQ(language(), "fr");
   EXPECT_THAT(testing::readFile(app.layout.launcherIni), HasSubstr("\nlanguage = fr\n"));
   auto runs = drawTab();
   SCOPED_TRACE(joined(runs));
@@ -185,7 +185,7 @@ TEST_F(SettingsTab, LanguagePillsSwitchAndSave) {
   EXPECT_EQ(exactRun(runs, "English")->colour, opaque(colMuted));
 
   clickText("English");
-  EXPECT_FALSE(uiFrench);
+  EXPECT_EQ(language(), "en");
   EXPECT_THAT(testing::readFile(app.layout.launcherIni), HasSubstr("\nlanguage = en\n"));
 }
 
@@ -214,7 +214,7 @@ TEST_F(SettingsTab, EveryTextInBothLanguages) {
   };
   app.videoSaved = true;
   for (bool french : {false, true}) {
-    uiFrench = french;
+    setLanguage(french ? "fr" : "en");
     const auto runs = drawTab();
     SCOPED_TRACE(joined(runs));
     EXPECT_TRUE(exactRun(runs, french ? "Réglages" : "Settings", opaque(colText)));
@@ -223,7 +223,7 @@ TEST_F(SettingsTab, EveryTextInBothLanguages) {
     for (const Case& c : cases)
       EXPECT_TRUE(exactRun(runs, french ? c.french : c.english)) << c.english;
   }
-  uiFrench = true;
+  setLanguage("fr");
   app.settings.motion = false;
   app.settings.updateCheck = false;
   app.video.mode = "borderless";

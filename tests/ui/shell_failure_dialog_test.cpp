@@ -60,7 +60,7 @@ TEST(ShellFailureDialog, SaysTheOpenFailedShowsThePathAndCloses) {
   openInShell(target);
   ASSERT_TRUE(shellOpensSettled(30000));
 
-  uiFrench = false;
+  setLanguage("en");
   HeadlessGui gui;
   // The first frames open the popup and bake the glyphs it needs.
   for (int i = 0; i < 3; ++i)
@@ -101,7 +101,7 @@ TEST(ShellFailureDialog, AWebAddressIsCopiedAsAnAddress) {
   failingOpener(folder, env);
   openInShell("https://portlog.example/scrapfury");
   ASSERT_TRUE(shellOpensSettled(30000));
-  uiFrench = false;
+  setLanguage("en");
   HeadlessGui gui;
   for (int i = 0; i < 3; ++i)
     gui.bareFrame(dialogFrame);

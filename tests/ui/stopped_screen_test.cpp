@@ -56,7 +56,7 @@ TEST_F(StoppedScreen, NamesTheStageAdvisesAndOffersFourWaysOn) {
        "39 % du jeu préparé"},
   };
   for (const Case& c : cases) {
-    uiFrench = c.french;
+    setLanguage(c.french ? "fr" : "en");
     const auto runs = drawScreen();
     SCOPED_TRACE(joined(runs));
     EXPECT_TRUE(exactRun(runs, c.heading, opaque(colBad)));
@@ -124,7 +124,7 @@ TEST_F(StoppedScreen, CopiedStaysTwoSecondsAfterTheLastPress) {
 
 TEST_F(StoppedScreen, CopyKeepsItsWidthSoTheNextButtonStaysPut) {
   for (bool french : {false, true}) {
-    uiFrench = french;
+    setLanguage(french ? "fr" : "en");
     const char* change = french ? "Changer d'image disque" : "Change disc image";
     resetStoppedScreen();
     auto runs = drawScreen();
@@ -140,7 +140,7 @@ TEST_F(StoppedScreen, CopyKeepsItsWidthSoTheNextButtonStaysPut) {
     ASSERT_TRUE(after);
     EXPECT_FLOAT_EQ(after->min.x, x) << "the button after Copy details moved";
   }
-  uiFrench = false;
+  setLanguage("en");
 }
 
 TEST_F(StoppedScreen, OpenLogOpensTheStagesLogWhenThereIsOne) {

@@ -30,7 +30,7 @@ TEST_F(TabsScreens, SettingsInBothLanguages) {
   app.video.height = 720;
   app.videoSaved = true;  // the green "Saved." line is this tab's own colour
   shoot("settings", colGood);
-  uiFrench = true;
+  setLanguage("fr");
   app.video.mode = "borderless";
   app.settings.motion = false;
   shoot("settings-fr", colGood);
@@ -57,7 +57,7 @@ TEST_F(TabsScreens, MaintenanceInBothLanguages) {
     bool french;
   };
   for (const Shot& shot : {Shot{"maintenance", false}, Shot{"maintenance-fr", true}}) {
-    uiFrench = shot.french;
+    setLanguage(shot.french ? "fr" : "en");
     shoot(shot.name, colMuted);
     const Picture picture = readPicture(folder() / (std::string(shot.name) + ".png"));
     EXPECT_GT(pixelsNear(picture, colMuted, 16), 1500u) << shot.name << " lacks its descriptions";

@@ -23,13 +23,13 @@ namespace {
 class TaskNotices : public ::testing::Test {
  protected:
   void SetUp() override {
-    uiFrench = false;
+    setLanguage("en");
     gui = std::make_unique<HeadlessGui>();
     layOutScreenApp(app, dir);
     app.discCheck.checkedImage = dir / "discs/my copy.iso";
   }
   void TearDown() override {
-    uiFrench = false;
+    setLanguage("en");
     scf::testing::markRunning(app, scf::TaskKind::discCheck, false);
   }
 
@@ -112,7 +112,7 @@ TEST_F(TaskNotices, ARefusedStartSaysWhyAboveTheFooterInTheCurrentLanguage) {
   scf::testing::markRunning(app, scf::TaskKind::build,
                             true);  // the refusal lasts while its blocker runs
   for (bool french : {false, true}) {
-    uiFrench = french;
+    setLanguage(french ? "fr" : "en");
     gui->bareFrame([&] { drawMainWindow(app); });
     gui->bareFrame([&] { drawMainWindow(app); });
     // The panel wraps its sentence; its lines joined again read as the whole.

@@ -32,7 +32,7 @@ TEST_F(Welcome, OffersTheDiscSelectionInBothLanguages) {
       {true, "Bienvenue", "Choisir votre image disque…", "Vérification du disque…"},
   };
   for (const Case& c : cases) {
-    uiFrench = c.french;
+    setLanguage(c.french ? "fr" : "en");
     const auto runs = drawWelcomeBody();
     const std::string text = joined(runs);
     EXPECT_THAT(text, HasSubstr(c.heading));

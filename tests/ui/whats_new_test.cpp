@@ -111,7 +111,7 @@ namespace {
 TEST(WhatsNewDialog, SaysInFrenchThatTheNotesAreInEnglish) {
   for (bool french : {false, true}) {
     SCOPED_TRACE(french);
-    uiFrench = french;
+    setLanguage(french ? "fr" : "en");
     App app;
     app.identity.displayVersion = "0.9.0";
     app.identity.changelogText = "- a faster build\n";
@@ -126,7 +126,7 @@ TEST(WhatsNewDialog, SaysInFrenchThatTheNotesAreInEnglish) {
     EXPECT_NE(findRun(runs, french ? "Nouveautés de la version 0.9.0" : "What's new in 0.9.0"),
               nullptr);
   }
-  uiFrench = false;
+  setLanguage("en");
 }
 
 }  // namespace

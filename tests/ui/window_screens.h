@@ -27,7 +27,7 @@ class WindowScreens : public ::testing::Test {
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
-    uiFrench = false;
+    setLanguage("en");
     std::filesystem::create_directories(folder());
     std::string error;
     ASSERT_TRUE(openWindow("SCF Launcher", 1120, 760, 1.0f, error)) << error;
@@ -39,7 +39,7 @@ class WindowScreens : public ::testing::Test {
     app.identity.displayVersion = "0.8.0";
   }
   void TearDown() override {
-    uiFrench = false;
+    setLanguage("en");
     if (opened_) closeWindow();
   }
 

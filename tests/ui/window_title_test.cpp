@@ -36,10 +36,10 @@ TEST(WindowTitle, LeadsWithTheBuildsPercentageWhileItRuns) {
     rest.key = "stage";
     rest.weight = 100 - c.doneWeight;
     app.progress.stages = {done, rest};
-    uiFrench = c.french;
+    setLanguage(c.french ? "fr" : "en");
     EXPECT_EQ(windowTitle(app), c.title);
   }
-  uiFrench = false;
+  setLanguage("en");
 }
 
 }  // namespace

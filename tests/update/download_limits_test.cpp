@@ -23,10 +23,10 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // Sets the interface language for one test and puts it back.
-class Language {
+class InterfaceLanguage {
  public:
-  explicit Language(bool french) : before_(uiFrench) { uiFrench = french; }
-  ~Language() { uiFrench = before_; }
+  explicit InterfaceLanguage(bool french) : before_((language() == "fr")) { setLanguage(french ? "fr" : "en"); }
+  ~InterfaceLanguage() { setLanguage(before_ ? "fr" : "en"); }
 
  private:
   bool before_;
@@ -43,16 +43,16 @@ TEST(DownloadLimitsTest, ByteCountsReadAsTheUserReadsThem) {
         Case{1000, "1 KB", "1 Ko"}, Case{250000, "250 KB", "250 Ko"},
         Case{12500000, "12.5 MB", "12,5 Mo"}, Case{2147483648ULL, "2.15 GB", "2,15 Go"}}) {
     {
-      Language english(false);
+      InterfaceLanguage english(false);
       EXPECT_EQ(byteCountText(c.bytes), c.english);
     }
-    Language french(true);
+    InterfaceLanguage french(true);
     EXPECT_EQ(byteCountText(c.bytes), c.french);
   }
 }
 
 TEST(DownloadLimitsTest, WatchStopsAtTheAnnouncedSizeAndBelowTheMinimumRate) {
-  Language english(false);
+  InterfaceLanguage english(false);
   struct Step {
     int atMs;
     std::uint64_t received;
@@ -109,13 +109,13 @@ TEST(DownloadLimitsTest, WatchStopsAtTheAnnouncedSizeAndBelowTheMinimumRate) {
 }
 
 TEST(DownloadLimitsTest, FreeSpaceIsCheckedWhenBothNumbersAreKnown) {
-  Language english(false);
+  InterfaceLanguage english(false);
   EXPECT_EQ(freeSpaceProblem(0, 10), "");
   EXPECT_EQ(freeSpaceProblem(10, 0), "");
   EXPECT_EQ(freeSpaceProblem(10, 10), "");
   EXPECT_EQ(freeSpaceProblem(250000000, 12500000),
             "the release folder has 12.5 MB free and the download needs 250.0 MB");
-  Language french(true);
+  InterfaceLanguage french(true);
   EXPECT_EQ(freeSpaceProblem(250000000, 12500000),
             "le dossier de la version a 12,5 Mo de libre et le téléchargement demande 250,0 Mo");
 }
@@ -208,7 +208,7 @@ class DownloadWithinLimitsTest : public ::testing::Test {
   std::atomic<bool> stop{false};
   std::atomic<std::uint64_t> received{0};
   std::atomic<std::uint64_t> total{0};
-  Language english{false};
+  InterfaceLanguage english{false};
 };
 
 TEST_F(DownloadWithinLimitsTest, HostSendingMoreThanAnnouncedIsStoppedAtTheSize) {

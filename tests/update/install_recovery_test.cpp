@@ -88,7 +88,7 @@ TEST_F(InstallRecoveryTest, TheInstallerReadsItsJournalBack) {
   writeFile(release / "update/journal.json", "{}");
   InstallRecovery recovery;
   recovery.start(layout);
-  uiFrench = false;
+  setLanguage("en");
   EXPECT_EQ(recovery.sentence(), "Finishing an update that was interrupted…");
   ASSERT_TRUE(runToEnd(recovery));
   EXPECT_EQ(recovery.error(), "");
@@ -138,7 +138,7 @@ TEST_F(InstallRecoveryTest, AnInstallerStillRunningIsWaitedFor) {
     ASSERT_TRUE(recovery.step());
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  uiFrench = false;
+  setLanguage("en");
   EXPECT_EQ(recovery.sentence(),
             "An update is being installed; the launcher opens once it has finished…");
   EXPECT_FALSE(scf::testing::exists(release / "recovered.txt")) << "recovered under the installer";

@@ -137,11 +137,11 @@ TEST(ReleaseSignature, PublicKeysFromTextOrFile) {
 TEST(ReleaseSignature, EveryRefusalIsOneSentenceInBothLanguages) {
   for (int v = 1; v <= static_cast<int>(SignatureVerdict::noTrustedKey); ++v) {
     const auto verdict = static_cast<SignatureVerdict>(v);
-    uiFrench = false;
+    setLanguage("en");
     const std::string english = unsignedUpdateSentence(verdict);
-    uiFrench = true;
+    setLanguage("fr");
     const std::string french = unsignedUpdateSentence(verdict);
-    uiFrench = false;
+    setLanguage("en");
     EXPECT_EQ(
         english.rfind("The update was not installed: it is not signed by the game's makers (", 0),
         0u)

@@ -99,7 +99,7 @@ int drawRows(const DiscSearchResult& result, const std::string& inUse, float wid
     }
     float right = ImGui::GetItemRectMax().x - 12.0f * s;
     if (used) {
-      const char* mark = tr("In use", "Utilisée");
+      const char* mark = tr("In use");
       const float size = 15.0f * s;
       const float markWidth = textFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, mark).x;
       ImGui::GetWindowDrawList()->AddText(textFont(), size,
@@ -124,20 +124,16 @@ void drawSearching(App& app) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   spinner(ImVec2(at.x + 14.0f * s, at.y + 14.0f * s), 11.0f, app.animTime);
   ImGui::SetCursorScreenPos(ImVec2(at.x + 40.0f * s, at.y + 2.0f * s));
-  label(tr("Searching…", "Recherche…"), 20.0f, colText);
+  label(tr("Searching…"), 20.0f, colText);
 }
 
 void drawNothingFound(const DiscSearchResult& result) {
-  paragraph(tr("No disc image (.iso, .bin, .cue) was found. The launcher looked in:",
-               "Aucune image disque (.iso, .bin, .cue) n'a été trouvée. Le lanceur a cherché "
-               "dans :"),
-            18.0f, colText);
+  paragraph(tr("No disc image (.iso, .bin, .cue) was found. The launcher looked in:"), 18.0f,
+            colText);
   for (const std::string& place : result.places)
     label(place.c_str(), 15.0f, colMuted);
   gap(4.0f);
-  paragraph(tr("You can still select the image with the file dialog.",
-               "Vous pouvez encore choisir l'image avec la fenêtre de choix de fichier."),
-            17.0f, colMuted);
+  paragraph(tr("You can still select the image with the file dialog."), 17.0f, colMuted);
 }
 
 }  // namespace
@@ -146,13 +142,13 @@ std::string discSizeText(std::uint64_t bytes) {
   char text[64];
   const double mib = static_cast<double>(bytes) / (1024.0 * 1024.0);
   if (mib < 1.0) {
-    std::snprintf(text, sizeof text, tr("%llu KB", "%llu Ko"),
+    std::snprintf(text, sizeof text, tr("%llu KB"),
                   static_cast<unsigned long long>((bytes + 1023) / 1024));
   } else if (mib < 1024.0) {
-    std::snprintf(text, sizeof text, tr("%.0f MB", "%.0f Mo"), mib);
+    std::snprintf(text, sizeof text, tr("%.0f MB"), mib);
   } else {
-    std::snprintf(text, sizeof text, tr("%.1f GB", "%.1f Go"), mib / 1024.0);
-    if (uiFrench) std::replace(text, text + sizeof text, '.', ',');
+    std::snprintf(text, sizeof text, tr("%.1f GB"), mib / 1024.0);
+    std::replace(text, text + sizeof text, '.', decimalSeparator());
   }
   return text;
 }
@@ -195,7 +191,7 @@ void drawDiscListDialog(App& app) {
     return;
   }
   const float inner = width - 56.0f * s;
-  heading(tr("Disc images on this computer", "Images disque sur cet ordinateur"), colText);
+  heading(tr("Disc images on this computer"), colText);
   gap(6.0f);
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + inner);
   int picked = -1;
@@ -209,9 +205,7 @@ void drawDiscListDialog(App& app) {
     const float room = std::max(display.y - 360.0f * s, 120.0f * s);
     picked = drawRows(list.result, app.settings.disc, inner, std::min(rows, room));
     if (list.result.cutShort) {
-      label(tr("The search stopped early: some folders were not looked in.",
-               "La recherche s'est arrêtée tôt : certains dossiers n'ont pas été parcourus."),
-            15.0f, colMuted);
+      label(tr("The search stopped early: some folders were not looked in."), 15.0f, colMuted);
     }
   }
   if (list.pickRefused && app.refusal.active) {
@@ -220,12 +214,11 @@ void drawDiscListDialog(App& app) {
   }
   ImGui::PopTextWrapPos();
   gap(10.0f);
-  const bool browse =
-      button(tr("Select your disc image…##disc-list", "Choisir votre image disque…##disc-list"),
-             ImVec2(0.0f, 44.0f * s), ButtonStyle::secondary, true, 18.0f);
+  const bool browse = button(tr("Select your disc image…##disc-list"), ImVec2(0.0f, 44.0f * s),
+                             ButtonStyle::secondary, true, 18.0f);
   ImGui::SameLine(0.0f, 12.0f * s);
-  const bool close = button(tr("Close##disc-list", "Fermer##disc-list"),
-                            ImVec2(160.0f * s, 44.0f * s), ButtonStyle::secondary, true, 18.0f);
+  const bool close = button(tr("Close##disc-list"), ImVec2(160.0f * s, 44.0f * s),
+                            ButtonStyle::secondary, true, 18.0f);
   if (list.searching || list.result.discs.empty()) ImGui::SetItemDefaultFocus();
   if (picked >= 0) pickDiscFromList(app, static_cast<std::size_t>(picked));
   if (browse) {

@@ -27,28 +27,22 @@ void drawQuitDialog(App& app) {
     return;
   }
   if (workLostByQuit(app) == WorkAtQuit::enhance) {
-    heading(tr("Stop making the enhanced textures and quit?",
-               "Arrêter les textures améliorées et quitter ?"),
-            colText);
-    label(tr("Making them again goes on where it stopped.",
-             "Les refaire reprendra là où ça s'est arrêté."),
-          18.0f, colMuted);
+    heading(tr("Stop making the enhanced textures and quit?"), colText);
+    label(tr("Making them again goes on where it stopped."), 18.0f, colMuted);
   } else {
-    heading(tr("Stop preparing and quit?", "Arrêter la préparation et quitter ?"), colText);
-    label(tr("It continues from there next time.", "Elle reprendra à partir de là."), 18.0f,
-          colMuted);
+    heading(tr("Stop preparing and quit?"), colText);
+    label(tr("It continues from there next time."), 18.0f, colMuted);
   }
   ImGui::Dummy(ImVec2(0.0f, 8.0f * s));
-  if (button(tr("Keep going", "Continuer"), ImVec2(200.0f * s, 48.0f * s), ButtonStyle::primary,
-             true, 20.0f)) {
+  if (button(tr("Keep going"), ImVec2(200.0f * s, 48.0f * s), ButtonStyle::primary, true, 20.0f)) {
     ImGui::CloseCurrentPopup();
   }
   ImGui::SetItemDefaultFocus();
   // Escape and the pad's B mean "Keep going" too.
   if (backPressed()) ImGui::CloseCurrentPopup();
   ImGui::SameLine(0.0f, 12.0f * s);
-  if (button(tr("Stop and quit", "Arrêter et quitter"), ImVec2(220.0f * s, 48.0f * s),
-             ButtonStyle::danger, true, 20.0f)) {
+  if (button(tr("Stop and quit"), ImVec2(220.0f * s, 48.0f * s), ButtonStyle::danger, true,
+             20.0f)) {
     stopWorkForQuit(app, nowSeconds());
     app.quitConfirmed = true;
     ImGui::CloseCurrentPopup();

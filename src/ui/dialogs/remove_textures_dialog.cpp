@@ -36,19 +36,17 @@ void drawRemoveTexturesDialog(App& app) {
                               ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize)) {
     return;
   }
-  heading(tr("Remove the enhanced textures?", "Supprimer les textures améliorées ?"), colText);
-  label(tr("Making them again takes up to an hour.", "Les refaire peut prendre jusqu'à une heure."),
-        18.0f, colMuted);
+  heading(tr("Remove the enhanced textures?"), colText);
+  label(tr("Making them again takes up to an hour."), 18.0f, colMuted);
   ImGui::Dummy(ImVec2(0.0f, 8.0f * s));
-  if (button(tr("Keep them", "Les garder"), ImVec2(200.0f * s, 48.0f * s), ButtonStyle::primary,
-             true, 20.0f)) {
+  if (button(tr("Keep them"), ImVec2(200.0f * s, 48.0f * s), ButtonStyle::primary, true, 20.0f)) {
     ImGui::CloseCurrentPopup();
   }
   ImGui::SetItemDefaultFocus();
   if (backPressed()) ImGui::CloseCurrentPopup();
   ImGui::SameLine(0.0f, 12.0f * s);
-  if (button(tr("Remove##confirm", "Supprimer##confirm"), ImVec2(200.0f * s, 48.0f * s),
-             ButtonStyle::danger, true, 20.0f)) {
+  if (button(tr("Remove##confirm"), ImVec2(200.0f * s, 48.0f * s), ButtonStyle::danger, true,
+             20.0f)) {
     startEnhance(app, true);
     ImGui::CloseCurrentPopup();
   }

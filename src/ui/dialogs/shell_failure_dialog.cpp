@@ -54,23 +54,22 @@ void drawShellFailureDialog() {
     locals.shown.reset();
     return;
   }
-  heading(tr("The desktop could not open this.", "Le bureau n'a pas pu ouvrir ceci."), colBad);
+  heading(tr("The desktop could not open this."), colBad);
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 56.0f * s);
   paragraph(locals.shown->target.c_str(), 17.0f, colText);
   paragraph(locals.shown->reason.c_str(), 15.0f, colMuted);
   ImGui::PopTextWrapPos();
   ImGui::Dummy(ImVec2(0.0f, 8.0f * s));
   // The path or address can still be opened by hand: it is one click away from the clipboard.
-  const char* copyLabel = isWebAddress(locals.shown->target)
-                              ? tr("Copy the address###shell-copy", "Copier l'adresse###shell-copy")
-                              : tr("Copy the path###shell-copy", "Copier le chemin###shell-copy");
-  if (copyButton(copyLabel, tr("Copied###shell-copy", "Copié###shell-copy"), 44.0f * s, 18.0f,
-                 ImGui::GetTime(), locals.copiedAt)) {
+  const char* copyLabel = isWebAddress(locals.shown->target) ? tr("Copy the address###shell-copy")
+                                                             : tr("Copy the path###shell-copy");
+  if (copyButton(copyLabel, tr("Copied###shell-copy"), 44.0f * s, 18.0f, ImGui::GetTime(),
+                 locals.copiedAt)) {
     ImGui::SetClipboardText(locals.shown->target.c_str());
   }
   ImGui::SameLine(0.0f, 12.0f * s);
-  const bool close = button(tr("Close##shell-failure", "Fermer##shell-failure"),
-                            ImVec2(160.0f * s, 44.0f * s), ButtonStyle::secondary, true, 18.0f);
+  const bool close = button(tr("Close##shell-failure"), ImVec2(160.0f * s, 44.0f * s),
+                            ButtonStyle::secondary, true, 18.0f);
   ImGui::SetItemDefaultFocus();
   if (close || backPressed()) {
     ImGui::CloseCurrentPopup();

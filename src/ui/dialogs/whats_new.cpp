@@ -47,14 +47,11 @@ void drawWhatsNewDialog(App& app) {
                               ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize)) {
     return;
   }
-  const std::string title =
-      std::string(tr("What's new in ", "Nouveautés de la version ")) + app.identity.displayVersion;
+  const std::string title = std::string(tr("What's new in ")) + app.identity.displayVersion;
   heading(title.c_str(), colText);
   // The change log is written in English only: a player of another language is told so.
-  if (uiFrench) {
-    label(
-        tr("These notes are written in English only.", "Ces notes ne sont écrites qu'en anglais."),
-        16.0f, colMuted);
+  if (language() != "en") {
+    label(tr("These notes are written in English only."), 16.0f, colMuted);
   }
 
   // A window at its minimum size still leaves the notes a few lines.
@@ -67,8 +64,7 @@ void drawWhatsNewDialog(App& app) {
   ImGui::EndChild();
 
   ImGui::Dummy(ImVec2(0.0f, 8.0f * s));
-  if (button(tr("Close", "Fermer"), ImVec2(160.0f * s, 44.0f * s), ButtonStyle::primary, true,
-             20.0f) ||
+  if (button(tr("Close"), ImVec2(160.0f * s, 44.0f * s), ButtonStyle::primary, true, 20.0f) ||
       backPressed()) {
     ImGui::CloseCurrentPopup();
   }

@@ -42,8 +42,8 @@ bool drawRunning(App& app, float width) {
                                                           static_cast<double>(run.progress().total);
   progressBar(static_cast<float>(fraction), ImVec2(width, 14.0f * s), app.animTime);
   if (run.removing) return false;
-  if (!button(tr("Stop##enhance", "Arrêter##enhance"), ImVec2(160.0f * s, 36.0f * s),
-              ButtonStyle::danger, true, kButtonFont)) {
+  if (!button(tr("Stop##enhance"), ImVec2(160.0f * s, 36.0f * s), ButtonStyle::danger, true,
+              kButtonFont)) {
     return false;
   }
   app.enhance.stop(nowSeconds());
@@ -56,39 +56,33 @@ void drawActions(App& app) {
   const bool canMake = app.files.gameBuilt && app.files.enhanceAvailable;
   const bool made = run.textureCount >= 1;
   const bool make =
-      made ? taskButton(app, TaskKind::enhance, tr("Make again##enhance", "Refaire##enhance"),
+      made ? taskButton(app, TaskKind::enhance, tr("Make again##enhance"),
                         ImVec2(130.0f * s, 36.0f * s), ButtonStyle::secondary, canMake, kButtonFont)
-           : taskButton(
-                 app, TaskKind::enhance,
-                 tr("Make enhanced textures##enhance", "Créer les textures améliorées##enhance"),
-                 ImVec2(290.0f * s, 36.0f * s), ButtonStyle::primary, canMake, kButtonFont);
+           : taskButton(app, TaskKind::enhance, tr("Make enhanced textures##enhance"),
+                        ImVec2(290.0f * s, 36.0f * s), ButtonStyle::primary, canMake, kButtonFont);
   if (make) startEnhance(app, false);
   if (!made) return;
   ImGui::SameLine(0.0f, 10.0f * s);
-  if (taskButton(app, TaskKind::enhance, tr("Remove##enhance", "Supprimer##enhance"),
-                 ImVec2(130.0f * s, 36.0f * s), ButtonStyle::secondary, true, kButtonFont)) {
+  if (taskButton(app, TaskKind::enhance, tr("Remove##enhance"), ImVec2(130.0f * s, 36.0f * s),
+                 ButtonStyle::secondary, true, kButtonFont)) {
     askToRemoveTextures();
   }
   ImGui::SameLine(0.0f, 12.0f * s);
   const bool on = texturePackOn(app.video);
-  const std::string switchLabel = std::string(on ? tr("In the game: on", "Dans le jeu : oui")
-                                                 : tr("In the game: off", "Dans le jeu : non")) +
-                                  "###packon";
+  const std::string switchLabel =
+      std::string(on ? tr("In the game: on") : tr("In the game: off")) + "###packon";
   if (pill(switchLabel.c_str(), on, kButtonFont)) setTexturePackOn(app, !on);
 }
 
 void drawStatus(const App& app) {
   const EnhanceRun& run = app.enhance;
   if (!app.files.enhanceAvailable) {
-    label(tr("This release's build kit has no Real-ESRGAN.",
-             "Le kit de cette version n'a pas Real-ESRGAN."),
-          15.0f, colLabel);
+    label(tr("This release's build kit has no Real-ESRGAN."), 15.0f, colLabel);
   } else if (!app.files.gameBuilt) {
-    label(tr("Prepare the game first.", "Préparez d'abord le jeu."), 15.0f, colLabel);
+    label(tr("Prepare the game first."), 15.0f, colLabel);
   } else if (run.textureCount > 0 && run.runError.empty() && run.runResult.empty()) {
-    const std::string text = std::to_string(run.textureCount) +
-                             tr(" enhanced textures, in your user folder.",
-                                " textures améliorées, dans votre dossier utilisateur.");
+    const std::string text =
+        std::to_string(run.textureCount) + tr(" enhanced textures, in your user folder.");
     label(text.c_str(), 15.0f, colLabel);
   }
 }
@@ -97,14 +91,11 @@ void drawStatus(const App& app) {
 
 void drawEnhancePanel(App& app, float width) {
   EnhanceRun& run = app.enhance;
-  label(tr("Enhanced textures (AI)", "Textures améliorées (IA)"), 17.0f, colLabel);
+  label(tr("Enhanced textures (AI)"), 17.0f, colLabel);
   wrappedParagraph(
       tr("Every arena and car upscaled with Real-ESRGAN, on this PC, from your own disc: about 15 "
          "minutes (up to an hour on older graphics cards), 700 MB, Vulkan needed. Nothing is "
-         "downloaded or sent.",
-         "Chaque arène et véhicule agrandis avec Real-ESRGAN, sur ce PC, depuis votre disque : "
-         "environ 15 minutes (jusqu'à une heure sur les cartes anciennes), 700 Mo, Vulkan requis. "
-         "Rien n'est téléchargé ni envoyé."),
+         "downloaded or sent."),
       colMuted, width);
   gap(6.0f);
   // A pressed Stop ends the run at once, so the same frame goes on with the buttons.

@@ -27,7 +27,7 @@ std::string versionLine(App& app) {
   line += kLauncherVersion;
   line += "  ·  ";
   line += std::string(kSourceCommit).substr(0, 10);
-  if (updateAvailable(app)) line += tr("  ·  update available", "  ·  mise à jour disponible");
+  if (updateAvailable(app)) line += tr("  ·  update available");
   return line;
 }
 
@@ -51,8 +51,8 @@ void drawFooter(App& app, float left, float windowHeight) {
   if (!app.identity.changelogText.empty()) {
     ImGui::SameLine(0.0f, 16.0f * s);
     ImGui::SetCursorPosY(top);
-    if (button(tr("What's new ›##whatsnew-footer", "Nouveautés ›##whatsnew-footer"),
-               ImVec2(0.0f, 0.0f), ButtonStyle::link, true, 16.0f)) {
+    if (button(tr("What's new ›##whatsnew-footer"), ImVec2(0.0f, 0.0f), ButtonStyle::link, true,
+               16.0f)) {
       app.showWhatsNew = true;
     }
   }
@@ -61,7 +61,7 @@ void drawFooter(App& app, float left, float windowHeight) {
   if (app.lastInput == InputKind::gamepad) {
     ImGui::SameLine(0.0f, 28.0f * s);
     ImGui::SetCursorPosY(top);
-    padHints({{'A', tr("Select", "Choisir")}, {'B', tr("Back", "Retour")}}, 16.0f);
+    padHints({{'A', tr("Select")}, {'B', tr("Back")}}, 16.0f);
   }
 }
 
@@ -69,7 +69,7 @@ void drawProgressSummary(App& app, float windowWidth, float windowHeight) {
   if (!buildInProgress(app) || app.nav.tab() == Tab::play) return;
   const float s = uiScale;
   char text[64];
-  std::snprintf(text, sizeof(text), tr("Preparing… %d %%", "Préparation… %d %%"),
+  std::snprintf(text, sizeof(text), tr("Preparing… %d %%"),
                 static_cast<int>(buildFraction(app) * 100.0));
   const float width = measureSpaced(text, 16.0f, 0.0f).x;
   const ImVec2 origin = ImGui::GetWindowPos();

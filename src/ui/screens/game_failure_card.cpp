@@ -44,20 +44,18 @@ void drawGameFailureCard(App& app, float contentWidth) {
   ImGui::PopTextWrapPos();
   gap(8.0f);
   if (!app.game.crashReport.empty()) {
-    if (button(tr("Open crash report", "Ouvrir le rapport de plantage"), ImVec2(0.0f, 48.0f * s),
-               ButtonStyle::danger, true, 20.0f)) {
+    if (button(tr("Open crash report"), ImVec2(0.0f, 48.0f * s), ButtonStyle::danger, true,
+               20.0f)) {
       openInShell(app.game.crashReport);
     }
     ImGui::SameLine(0.0f, 12.0f * s);
   }
-  if (button(tr("Open log", "Ouvrir le journal"), ImVec2(0.0f, 48.0f * s), ButtonStyle::secondary,
-             true, 20.0f)) {
+  if (button(tr("Open log"), ImVec2(0.0f, 48.0f * s), ButtonStyle::secondary, true, 20.0f)) {
     openInShell(app.layout.userLogsDir);
   }
   ImGui::SameLine(0.0f, 12.0f * s);
-  if (copyButton(tr("Copy details###copy-game-details", "Copier les détails###copy-game-details"),
-                 tr("Copied###copy-game-details", "Copié###copy-game-details"), 48.0f * s, 20.0f,
-                 app.animTime, locals.copiedAt)) {
+  if (copyButton(tr("Copy details###copy-game-details"), tr("Copied###copy-game-details"),
+                 48.0f * s, 20.0f, app.animTime, locals.copiedAt)) {
     ImGui::SetClipboardText(gameDetails(app.layout, app.game, app.identity).c_str());
   }
   ImGui::SameLine(0.0f, 12.0f * s);

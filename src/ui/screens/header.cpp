@@ -18,9 +18,9 @@ namespace {
 const char* tabName(Tab tab) {
   switch (tab) {
     case Tab::play:
-      return tr("Play", "Jouer");
+      return tr("Play");
     case Tab::settings:
-      return tr("Settings", "Réglages");
+      return tr("Settings");
     case Tab::maintenance:
       break;
   }
@@ -28,19 +28,20 @@ const char* tabName(Tab tab) {
 }
 
 const char* languagePillLabel() {
-  return uiFrench ? "English###lang" : "Français###lang";
+  return language() == "fr" ? "English###lang" : "Français###lang";
 }
 
 // The language pill: alone at the header's right end, or ending at right beside the tabs.
 void drawLanguagePill(App& app, float right, bool besideTabs) {
   const float s = uiScale;
   const float width =
-      besideTabs ? measureSpaced(uiFrench ? "English" : "Français", 16.0f, 0.0f).x + 30.0f * s
-                 : 110.0f * s;
+      besideTabs
+          ? measureSpaced(language() == "fr" ? "English" : "Français", 16.0f, 0.0f).x + 30.0f * s
+          : 110.0f * s;
   ImGui::SetCursorPos(ImVec2(right - width, 30.0f * s));
   if (pill(languagePillLabel(), false, 16.0f)) {
-    uiFrench = !uiFrench;
-    app.settings.language = uiFrench ? "fr" : "en";
+    setLanguage(language() == "fr" ? "en" : "fr");
+    app.settings.language = language();
     storeLauncherSettings(app);
   }
 }
@@ -103,8 +104,7 @@ void drawHeader(App& app, float left, float width) {
   }
 
   const char* title = "Scrapfury";
-  const char* subtitle =
-      tr("PC port — your own disc required", "Portage PC — votre propre disque requis");
+  const char* subtitle = tr("PC port — your own disc required");
   if (compact()) {
     // One line: the title, and the subtitle after it while the tabs leave it room.
     const ImVec2 titleSize = measureSpaced(title, 40.0f, 1.0f);

@@ -6,20 +6,20 @@
 namespace scf {
 
 std::string installedVersionLine(const UpdateCheckView& check) {
-  std::string line = tr("This is version ", "Version installée : ");
+  std::string line = tr("This is version ");
   line += kLauncherVersion;
   line += ".";
   switch (check.state) {
     case kUpdateChecking:
-      line += tr(" Checking…", " Vérification…");
+      line += tr(" Checking…");
       break;
     case kUpdateUpToDate:
-      line += tr(" It is the latest.", " C'est la plus récente.");
+      line += tr(" It is the latest.");
       break;
     case kUpdateAvailable:
-      line += tr(" Version ", " La version ");
+      line += tr(" Version ");
       line += check.latestVersion;
-      line += tr(" is available (Play tab).", " est disponible (onglet Jouer).");
+      line += tr(" is available (Play tab).");
       break;
     case kUpdateFailed:
       // The automatic check at start fails silently (no network is no news); a manual one says
@@ -33,8 +33,7 @@ std::string installedVersionLine(const UpdateCheckView& check) {
 
 std::string updateFailureLine(const UpdateCheckView& check) {
   if (check.state != kUpdateFailed || !check.manual) return {};
-  return tr("Could not reach the update server.",
-            "Impossible de joindre le serveur de mises à jour.");
+  return tr("Could not reach the update server.");
 }
 
 }  // namespace scf

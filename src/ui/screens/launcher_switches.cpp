@@ -15,9 +15,9 @@
 namespace scf {
 namespace {
 
-void setLanguage(App& app, bool french) {
-  uiFrench = french;
-  app.settings.language = french ? "fr" : "en";
+void chooseLanguage(App& app, std::string_view code) {
+  setLanguage(code);
+  app.settings.language = language();
   storeLauncherSettings(app);
 }
 
@@ -26,18 +26,22 @@ void setLanguage(App& app, bool french) {
 void drawLauncherSwitches(App& app) {
   const float s = uiScale;
   LauncherSettings& settings = app.settings;
-  label(tr("Launcher", "Lanceur"), 17.0f, colLabel);
+  label(tr("Launcher"), 17.0f, colLabel);
 
-  if (pill("English##en", !uiFrench, 18.0f)) setLanguage(app, false);
-  ImGui::SameLine(0.0f, 8.0f * s);
-  if (pill("Français##fr", uiFrench, 18.0f)) setLanguage(app, true);
+  // Each language in its own name, whatever the interface's language.
+  bool first = true;
+  for (const Language& each : languages()) {
+    if (!first) ImGui::SameLine(0.0f, 8.0f * s);
+    first = false;
+    const std::string id = std::string(each.ownName) + "##" + std::string(each.code);
+    if (pill(id.c_str(), language() == each.code, 18.0f)) chooseLanguage(app, each.code);
+  }
 
   // The background reads the setting itself, so the change shows from the next frame on.
   ImGui::SameLine(0.0f, 28.0f * s);
   char id[128];
   std::snprintf(id, sizeof(id), "%s###motion",
-                settings.motion ? tr("Background motion: on", "Animation du fond : oui")
-                                : tr("Background motion: off", "Animation du fond : non"));
+                settings.motion ? tr("Background motion: on") : tr("Background motion: off"));
   if (pill(id, settings.motion, 18.0f)) {
     settings.motion = !settings.motion;
     storeLauncherSettings(app);
@@ -45,18 +49,14 @@ void drawLauncherSwitches(App& app) {
 
   // Read only at start: the new value counts from the next start.
   gap(6.0f);
-  std::snprintf(
-      id, sizeof(id), "%s###updates",
-      settings.updateCheck
-          ? tr("Check for updates at start: on", "Vérifier les mises à jour au démarrage : oui")
-          : tr("Check for updates at start: off", "Vérifier les mises à jour au démarrage : non"));
+  std::snprintf(id, sizeof(id), "%s###updates",
+                settings.updateCheck ? tr("Check for updates at start: on")
+                                     : tr("Check for updates at start: off"));
   if (pill(id, settings.updateCheck, 18.0f)) {
     settings.updateCheck = !settings.updateCheck;
     storeLauncherSettings(app);
   }
-  label(tr("It only asks GitHub for the latest version number; nothing is downloaded or sent.",
-           "Il demande seulement à GitHub le numéro de la dernière version ; rien n'est "
-           "téléchargé ni envoyé."),
+  label(tr("It only asks GitHub for the latest version number; nothing is downloaded or sent."),
         15.0f, colLabel);
 }
 

@@ -62,54 +62,42 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(spacing.x, 10.0f * uiScale));
 
   const std::string buildWhy = taskRefusal(app, TaskKind::build);
-  if (actionRow(tr("Rebuild", "Reconstruire"),
-                tr("After an update: builds the game again (only what changed).",
-                   "Après une mise à jour : reconstruit le jeu (seulement ce qui a changé)."),
+  if (actionRow(tr("Rebuild"), tr("After an update: builds the game again (only what changed)."),
                 buildWhy.empty() && !app.settings.disc.empty(), buttonWidth, contentWidth,
                 buildWhy.c_str())) {
     startBuild(app);
   }
 
   const std::string checkWhy = taskRefusal(app, TaskKind::discCheck);
-  if (actionRow(tr("Change disc image", "Changer d'image disque"),
-                tr("Use another copy of your disc.", "Utiliser une autre copie de votre disque."),
-                checkWhy.empty(), buttonWidth, contentWidth, checkWhy.c_str())) {
+  if (actionRow(tr("Change disc image"), tr("Use another copy of your disc."), checkWhy.empty(),
+                buttonWidth, contentWidth, checkWhy.c_str())) {
     chooseDisc(app);
   }
-  if (actionRow(findDiscImagesLabel(),
-                tr("Pick one of the disc images found on this computer.",
-                   "Choisir parmi les images disque trouvées sur cet ordinateur."),
+  if (actionRow(findDiscImagesLabel(), tr("Pick one of the disc images found on this computer."),
                 checkWhy.empty(), buttonWidth, contentWidth, checkWhy.c_str())) {
     app.discList.show();
   }
   drawChooseError(app);
   drawDiscVerdict(app, contentWidth);
 
-  const std::string savesText =
-      tr("Memory cards and settings: ", "Cartes mémoire et réglages : ") + layout.userDir;
-  if (actionRow(tr("Open saves folder", "Dossier des sauvegardes"), savesText.c_str(), true,
-                buttonWidth, contentWidth)) {
+  const std::string savesText = tr("Memory cards and settings: ") + layout.userDir;
+  if (actionRow(tr("Open saves folder"), savesText.c_str(), true, buttonWidth, contentWidth)) {
     openInShell(layout.userDir);
   }
 
   // Before the game first ran there is no logs folder yet: the user folder is the next best.
-  if (actionRow(tr("Open game logs", "Journaux du jeu"),
-                tr("What the game wrote, and crash reports.",
-                   "Ce que le jeu a écrit, et les rapports de plantage."),
-                true, buttonWidth, contentWidth)) {
+  if (actionRow(tr("Open game logs"), tr("What the game wrote, and crash reports."), true,
+                buttonWidth, contentWidth)) {
     openInShell(folderExists(layout.userLogsDir) ? layout.userLogsDir : layout.userDir);
   }
 
-  if (actionRow(
-          tr("Open build logs", "Journaux de préparation"),
-          tr("One file per step of preparing the game.", "Un fichier par étape de la préparation."),
-          app.files.buildLogsExist, buttonWidth, contentWidth)) {
+  if (actionRow(tr("Open build logs"), tr("One file per step of preparing the game."),
+                app.files.buildLogsExist, buttonWidth, contentWidth)) {
     openInShell(layout.buildLogsDir);
   }
 
   if (actionRow(supportPackageLabel(app),
-                tr("Logs, settings and system facts in one file, to send for help.",
-                   "Journaux, réglages et système en un fichier, pour demander de l'aide."),
+                tr("Logs, settings and system facts in one file, to send for help."),
                 app.support.state() != SupportSave::State::saving, buttonWidth, contentWidth)) {
     saveSupportPackage(app);
   }
@@ -126,8 +114,8 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
   const bool fresh = !answer.empty() && answer != locals.shownAnswer;
   if (check.state != kUpdateChecking) locals.shownAnswer = answer;
   const float top = answerTop();
-  if (actionRow(tr("Check for updates", "Vérifier les mises à jour"), versionText.c_str(),
-                check.state != kUpdateChecking, buttonWidth, contentWidth)) {
+  if (actionRow(tr("Check for updates"), versionText.c_str(), check.state != kUpdateChecking,
+                buttonWidth, contentWidth)) {
     app.updateCheck.start(app.updateCheck.updateUrl, true);
   }
   const std::string failure = updateFailureLine(check);

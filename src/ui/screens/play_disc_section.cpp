@@ -28,9 +28,7 @@ std::string lowSpaceWarning(std::uint64_t freeBytes) {
   const double gib = static_cast<double>(freeBytes) / 1073741824.0;
   if (!(gib > 0.0 && gib < 5.0)) return {};
   char text[128];
-  std::snprintf(text, sizeof text,
-                tr("Only %.1f GB free on this drive.", "Seulement %.1f Go libres sur ce disque."),
-                gib);
+  std::snprintf(text, sizeof text, tr("Only %.1f GB free on this drive."), gib);
   return text;
 }
 
@@ -39,37 +37,29 @@ void drawDiscSection(App& app, float contentWidth, std::uint64_t freeBytes) {
   const bool pending = app.settings.buildPending;
   const std::string& disc = app.settings.disc;
 
-  heading(pending ? tr("Preparing was stopped", "La préparation a été interrompue")
-                  : tr("Your disc is ready", "Votre disque est prêt"),
-          colText);
+  heading(pending ? tr("Preparing was stopped") : tr("Your disc is ready"), colText);
   const std::string discLine =
-      std::string(tr("USA disc (SXUS-90210)", "Disque américain (SXUS-90210)")) + "  ·  " +
-      fileNameOf(disc);
+      std::string(tr("USA disc (SXUS-90210)")) + "  ·  " + fileNameOf(disc);
   label(discLine.c_str(), 17.0f, colGood);
   gap(4.0f);
   // After a stop in this run the status line below says it already.
   const bool stoppedNow = pending && app.build.status == BuildRun::Status::stopped;
   if (!stoppedNow) {
-    paragraph(
-        pending ? tr("It continues where it left off.", "Elle reprend là où elle s'était arrêtée.")
-                : tr("The game is built once, from your disc. It takes a few minutes and "
-                     "about 10 GB of free space.",
-                     "Le jeu est construit une seule fois, à partir de votre disque. Cela "
-                     "prend quelques minutes et environ 10 Go d'espace libre."),
-        19.0f, colText, 0.92f);
+    paragraph(pending ? tr("It continues where it left off.")
+                      : tr("The game is built once, from your disc. It takes a few minutes and "
+                           "about 10 GB of free space."),
+              19.0f, colText, 0.92f);
   }
   const std::string warning = lowSpaceWarning(freeBytes);
   if (!warning.empty()) label(warning.c_str(), 17.0f, colWarn);
   gap(10.0f);
 
   if (!app.files.discExists) {
-    noticeBox(tr("The disc image is no longer where it was. Select it again.",
-                 "L'image disque n'est plus à son emplacement. Choisissez-la à nouveau."),
-              disc.c_str(), colWarn, contentWidth);
+    noticeBox(tr("The disc image is no longer where it was. Select it again."), disc.c_str(),
+              colWarn, contentWidth);
     gap(8.0f);
-    if (taskButton(app, TaskKind::discCheck,
-                   tr("Select your disc image…", "Choisir votre image disque…"),
-                   ImVec2(0.0f, 56.0f * s), ButtonStyle::primary, true, 20.0f)) {
+    if (taskButton(app, TaskKind::discCheck, tr("Select your disc image…"), ImVec2(0.0f, 56.0f * s),
+                   ButtonStyle::primary, true, 20.0f)) {
       chooseDisc(app);
     }
     mainAction();
@@ -77,8 +67,7 @@ void drawDiscSection(App& app, float contentWidth, std::uint64_t freeBytes) {
     drawChooseError(app);
   } else {
     if (taskButton(app, TaskKind::build,
-                   pending ? tr("Continue preparing", "Reprendre la préparation")
-                           : tr("Prepare the game", "Préparer le jeu"),
+                   pending ? tr("Continue preparing") : tr("Prepare the game"),
                    ImVec2(300.0f * s, 64.0f * s), ButtonStyle::primary, true, 24.0f)) {
       startBuild(app);
     }

@@ -36,24 +36,22 @@ void keyCap(const char* name) {
 void drawReadySection(App& app) {
   const float s = uiScale;
   const ImVec2 top = ImGui::GetCursorScreenPos();
-  if (taskButton(app, TaskKind::game, tr("Play##play", "Jouer##play"),
-                 ImVec2(300.0f * s, 84.0f * s), ButtonStyle::primary, true, 34.0f)) {
+  if (taskButton(app, TaskKind::game, tr("Play##play"), ImVec2(300.0f * s, 84.0f * s),
+                 ButtonStyle::primary, true, 34.0f)) {
     launchGame(app);
   }
   mainAction();
 
   ImGui::SetCursorScreenPos(ImVec2(top.x + 330.0f * s, top.y + 4.0f * s));
   ImGui::BeginGroup();
-  label(tr("Ready to play", "Prêt à jouer"), 22.0f, colGood);
+  label(tr("Ready to play"), 22.0f, colGood);
   label(fileNameOf(app.settings.disc).c_str(), 16.0f, colLabel);
   ImGui::EndGroup();
 
   ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + 84.0f * s));
   gap(14.0f);
   keyCap("F2");
-  label(tr("In the game, F2 opens the settings: controls, video and cheats.",
-           "En jeu, F2 ouvre les réglages : commandes, vidéo et astuces."),
-        18.0f, colMuted);
+  label(tr("In the game, F2 opens the settings: controls, video and cheats."), 18.0f, colMuted);
 }
 
 }  // namespace scf

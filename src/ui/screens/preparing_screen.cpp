@@ -30,10 +30,8 @@ void drawPreparingScreenAt(App& app, float contentWidth, double now) {
   const float s = uiScale;
   const BuildProgress& progress = app.progress;
 
-  heading(tr("Preparing the game", "Préparation du jeu"), colText);
-  paragraph(tr("This happens once. You can keep using your PC meanwhile.",
-               "Cela n'arrive qu'une fois. Vous pouvez continuer à utiliser votre PC."),
-            18.0f, colMuted);
+  heading(tr("Preparing the game"), colText);
+  paragraph(tr("This happens once. You can keep using your PC meanwhile."), 18.0f, colMuted);
   gap(8.0f);
 
   const double fraction = progress.fraction();
@@ -56,17 +54,15 @@ void drawPreparingScreenAt(App& app, float contentWidth, double now) {
   ImGui::SetCursorScreenPos(ImVec2(gridTop.x, gridTop.y + 180.0f * s));
 
   const bool stopping = app.build.stopRequested;
-  if (button(stopping ? tr("Stopping…", "Arrêt…") : tr("Stop", "Arrêter"),
-             ImVec2(150.0f * s, 48.0f * s), ButtonStyle::danger, !stopping, 20.0f) &&
+  if (button(stopping ? tr("Stopping…") : tr("Stop"), ImVec2(150.0f * s, 48.0f * s),
+             ButtonStyle::danger, !stopping, 20.0f) &&
       app.build.running()) {
     app.build.stop(nowSeconds());
   }
   mainAction();
   ImGui::SameLine(0.0f, 16.0f * s);
   ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 12.0f * s);
-  label(tr("Stopping is safe: it continues from there next time.",
-           "Arrêter est sans risque : la suite reprendra plus tard."),
-        16.0f, colLabel);
+  label(tr("Stopping is safe: it continues from there next time."), 16.0f, colLabel);
 }
 
 }  // namespace scf

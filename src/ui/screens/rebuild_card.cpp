@@ -28,26 +28,23 @@ void drawRebuildCard(App& app, float contentWidth) {
   const std::string& version = app.identity.releaseVersion;
   std::string title;
   if (version.empty()) {
-    title = tr("New code is installed.", "Un nouveau code est installé.");
+    title = tr("New code is installed.");
   } else {
-    title = tr("Version ", "La version ") + version + tr(" is installed.", " est installée.");
+    title = tr("Version ") + version + tr(" is installed.");
   }
   gap(12.0f);
   noticeBox(title.c_str(),
             tr("Rebuild the game to play it: only what changed is built again. Your saves and "
-               "settings are kept.",
-               "Reconstruisez le jeu pour y jouer : seul ce qui a changé est refait. Vos "
-               "sauvegardes et réglages sont conservés."),
+               "settings are kept."),
             colWarn, contentWidth);
   gap(6.0f);
-  if (taskButton(app, TaskKind::build, tr("Rebuild now", "Reconstruire maintenant"),
-                 ImVec2(0.0f, 48.0f * s), ButtonStyle::primary, true, 20.0f)) {
+  if (taskButton(app, TaskKind::build, tr("Rebuild now"), ImVec2(0.0f, 48.0f * s),
+                 ButtonStyle::primary, true, 20.0f)) {
     startBuild(app);
   }
   if (!app.identity.changelogText.empty()) {
     ImGui::SameLine(0.0f, 12.0f * s);
-    if (button(tr("What's new", "Nouveautés"), ImVec2(0.0f, 48.0f * s), ButtonStyle::secondary,
-               true, 20.0f)) {
+    if (button(tr("What's new"), ImVec2(0.0f, 48.0f * s), ButtonStyle::secondary, true, 20.0f)) {
       app.showWhatsNew = true;
     }
   }

@@ -17,12 +17,10 @@ namespace scf {
 
 void drawSettingsTab(App& app, float contentWidth) {
   const float s = uiScale;
-  heading(tr("Settings", "Réglages"), colText);
+  heading(tr("Settings"), colText);
   gap(2.0f);
   paragraph(tr("Controls, video and cheats are in the game: press F2 while playing. Here, the "
-               "window the game opens with.",
-               "Les commandes, la vidéo et les astuces sont dans le jeu : appuyez sur F2 en "
-               "jouant. Ici, la fenêtre avec laquelle le jeu démarre."),
+               "window the game opens with."),
             18.0f, colMuted);
   gap(10.0f);
 

@@ -52,15 +52,15 @@ void drawStoppedScreen(App& app, float contentWidth) {
   const float s = uiScale;
   const BuildProgress& progress = app.progress;
 
-  heading(tr("Preparing failed", "La préparation a échoué"), colBad);
+  heading(tr("Preparing failed"), colBad);
   gap(2.0f);
   const std::string at =
-      tr("At: ", "Étape : ") +
+      tr("At: ") +
       (progress.failedStage.empty() ? std::string() : stageLabel(progress.failedStage));
   label(at.c_str(), 18.0f, colMuted);
   // How far preparing got: trying again goes on from there.
   char done[64];
-  std::snprintf(done, sizeof done, tr("%d%% of the game prepared", "%d %% du jeu préparé"),
+  std::snprintf(done, sizeof done, tr("%d%% of the game prepared"),
                 static_cast<int>(progress.fraction() * 100.0));
   label(done, 18.0f, colMuted);
   gap(4.0f);
@@ -69,19 +69,17 @@ void drawStoppedScreen(App& app, float contentWidth) {
   gap(10.0f);
 
   const ImVec2 size(0.0f, 52.0f * s);
-  if (taskButton(app, TaskKind::build, tr("Try again", "Réessayer"), size, ButtonStyle::primary,
-                 true, 20.0f)) {
+  if (taskButton(app, TaskKind::build, tr("Try again"), size, ButtonStyle::primary, true, 20.0f)) {
     startBuild(app);
   }
   mainAction();
   ImGui::SameLine(0.0f, 12.0f * s);
-  if (button(tr("Open log", "Ouvrir le journal"), size, ButtonStyle::secondary, true, 20.0f)) {
+  if (button(tr("Open log"), size, ButtonStyle::secondary, true, 20.0f)) {
     openInShell(stoppedLogTarget(app));
   }
   ImGui::SameLine(0.0f, 12.0f * s);
-  if (copyButton(tr("Copy details###copy-details", "Copier les détails###copy-details"),
-                 tr("Copied###copy-details", "Copié###copy-details"), size.y, 20.0f, app.animTime,
-                 locals.copiedAt)) {
+  if (copyButton(tr("Copy details###copy-details"), tr("Copied###copy-details"), size.y, 20.0f,
+                 app.animTime, locals.copiedAt)) {
     ImGui::SetClipboardText(
         buildDetails(app.layout, app.progress, app.identity, app.settings.disc).c_str());
   }
@@ -92,7 +90,7 @@ void drawStoppedScreen(App& app, float contentWidth) {
   };
   nextInRow(supportPackageButtonWidth(20.0f));
   supportPackageButton(app, size.y, 20.0f);
-  const char* changeDisc = tr("Change disc image", "Changer d'image disque");
+  const char* changeDisc = tr("Change disc image");
   nextInRow(buttonWidth(changeDisc, ButtonStyle::secondary, 20.0f));
   if (taskButton(app, TaskKind::discCheck, changeDisc, size, ButtonStyle::secondary, true, 20.0f)) {
     chooseDisc(app);

@@ -31,18 +31,14 @@ SupportLocals locals;
 }  // namespace
 
 const char* supportPackageLabel(const App& app) {
-  if (app.support.state() == SupportSave::State::saving)
-    return tr("Saving…###support-package", "Enregistrement…###support-package");
-  return tr("Save a support package###support-package",
-            "Enregistrer un paquet d'assistance###support-package");
+  if (app.support.state() == SupportSave::State::saving) return tr("Saving…###support-package");
+  return tr("Save a support package###support-package");
 }
 
 float supportPackageButtonWidth(float fontPt) {
-  return std::max(buttonWidth(tr("Save a support package###support-package",
-                                 "Enregistrer un paquet d'assistance###support-package"),
-                              ButtonStyle::secondary, fontPt),
-                  buttonWidth(tr("Saving…###support-package", "Enregistrement…###support-package"),
-                              ButtonStyle::secondary, fontPt));
+  return std::max(
+      buttonWidth(tr("Save a support package###support-package"), ButtonStyle::secondary, fontPt),
+      buttonWidth(tr("Saving…###support-package"), ButtonStyle::secondary, fontPt));
 }
 
 void supportPackageButton(App& app, float height, float fontPt) {
@@ -66,20 +62,16 @@ void drawSupportPackageAnswer(App& app, float contentWidth) {
   gap(8.0f);
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + contentWidth);
   if (save.state() == SupportSave::State::saved) {
-    paragraph(tr("Support package saved. Attach it to your message when you ask for help:",
-                 "Paquet d'assistance enregistré. Joignez-le à votre message quand vous demandez "
-                 "de l'aide :"),
-              17.0f, colGood);
+    paragraph(tr("Support package saved. Attach it to your message when you ask for help:"), 17.0f,
+              colGood);
     paragraph(save.path().c_str(), 15.0f, colMuted, 1.0f);
     gap(4.0f);
-    if (button(tr("Show in folder###support-folder", "Afficher dans le dossier###support-folder"),
-               ImVec2(0.0f, 40.0f * uiScale), ButtonStyle::secondary, true, 18.0f)) {
+    if (button(tr("Show in folder###support-folder"), ImVec2(0.0f, 40.0f * uiScale),
+               ButtonStyle::secondary, true, 18.0f)) {
       openInShell(utf8String(utf8Path(save.path()).parent_path()));
     }
   } else {
-    paragraph(tr("The support package could not be saved.",
-                 "Le paquet d'assistance n'a pas pu être enregistré."),
-              17.0f, colWarn);
+    paragraph(tr("The support package could not be saved."), 17.0f, colWarn);
     paragraph(save.error().c_str(), 15.0f, colMuted, 1.0f);
   }
   ImGui::PopTextWrapPos();

@@ -22,10 +22,10 @@ void drawDiscCheckStatus(App& app, float windowWidth, float windowHeight) {
   const DiscCheck& check = app.discCheck;
   if (!check.running() || app.nav.screen() == Screen::welcome) return;
   const float s = uiScale;
-  const std::string text = std::string(tr("Checking the disc…", "Vérification du disque…")) + "  " +
-                           fileNameOf(check.checkedImage);
-  const char* cancel = tr("Cancel##cancel-check-footer", "Annuler##cancel-check-footer");
-  const float cancelWidth = measureSpaced(tr("Cancel", "Annuler"), 16.0f, 0.0f).x;
+  const std::string text =
+      std::string(tr("Checking the disc…")) + "  " + fileNameOf(check.checkedImage);
+  const char* cancel = tr("Cancel##cancel-check-footer");
+  const float cancelWidth = measureSpaced(tr("Cancel"), 16.0f, 0.0f).x;
   const float textWidth = measureSpaced(text.c_str(), 16.0f, 0.0f).x;
   const float right = windowWidth - 44.0f * s;
   const float top = windowHeight - 46.0f * s;

@@ -8,6 +8,7 @@
 #include "imgui.h"
 #include "platform/clock.h"
 #include "platform/shell.h"
+#include "release/message.h"
 #include "release/tr.h"
 #include "ui/palette.h"
 #include "ui/widgets/button.h"
@@ -28,26 +29,25 @@ std::string installDetail(const UpdateInstall& install) {
     const double retryAt = install.retryAt.load();
     if (retryAt > 0) {
       const double wait = std::max(0.0, std::ceil(retryAt - nowSeconds()));
-      return std::string(tr("The connection was lost; trying again in ",
-                            "La connexion a été perdue ; nouvel essai dans ")) +
-             std::to_string(static_cast<int>(wait)) + " s.";
+      return say(message(N_("The connection was lost; trying again in %s s."),
+                         {literal(std::to_string(static_cast<int>(wait)))}));
     }
-    return std::string(tr("Downloading: ", "Téléchargement : ")) +
-           downloadPaceText(install.received.load(), install.total.load(), install.pace) + ".";
+    return say(message(
+        N_("Downloading: %s."),
+        {literal(downloadPaceText(install.received.load(), install.total.load(), install.pace))}));
   }
   const std::string& stage = install.installStage;
-  if (stage == "verify") return tr("Checking the download.", "Vérification du téléchargement.");
-  if (stage == "extract") return tr("Unpacking.", "Décompression.");
-  if (stage == "install") return tr("Installing.", "Installation.");
-  return tr("Finishing.", "Finalisation.");
+  if (stage == "verify") return tr("Checking the download.");
+  if (stage == "extract") return tr("Unpacking.");
+  if (stage == "install") return tr("Installing.");
+  return tr("Finishing.");
 }
 
 void drawUpdatingCard(App& app, float contentWidth) {
   UpdateInstall& install = app.updateInstall;
   const float s = uiScale;
   gap(12.0f);
-  const std::string title =
-      tr("Updating to version ", "Mise à jour vers la version ") + install.installVersion + "…";
+  const std::string title = tr("Updating to version ") + install.installVersion + "…";
   noticeBox(title.c_str(), installDetail(install).c_str(), colWarn, contentWidth);
   gap(6.0f);
   const std::uint64_t total = install.total.load();
@@ -56,8 +56,7 @@ void drawUpdatingCard(App& app, float contentWidth) {
   progressBar(static_cast<float>(fraction), ImVec2(contentWidth, 18.0f * s), app.animTime);
   if (install.phase == UpdatePhase::downloading) {
     gap(6.0f);
-    if (button(tr("Stop##update", "Arrêter##update"), ImVec2(0.0f, 48.0f * s),
-               ButtonStyle::secondary, true, 20.0f)) {
+    if (button(tr("Stop##update"), ImVec2(0.0f, 48.0f * s), ButtonStyle::secondary, true, 20.0f)) {
       install.stop(nowSeconds());
     }
   }
@@ -72,29 +71,22 @@ void drawOfferCard(App& app, float contentWidth, const UpdateCheckView& check) {
   const std::string& tag = failed ? install.installTag : check.releaseTag;
   gap(12.0f);
   // (No version: the start found an update cut short and could not finish it.)
-  const std::string title =
-      version.empty()
-          ? std::string(
-                tr("The last update did not finish.", "La dernière mise à jour n'a pas abouti."))
-          : tr("Version ", "La version ") + version + tr(" is available.", " est disponible.");
+  const std::string title = version.empty() ? std::string(tr("The last update did not finish."))
+                                            : tr("Version ") + version + tr(" is available.");
   const std::string detail =
       failed ? install.installError
              : tr("Update downloads and installs it here, then the launcher restarts and Rebuild "
-                  "prepares the game again (only what changed). Your saves and settings stay.",
-                  "Mettre à jour la télécharge et l'installe ici, puis le lanceur redémarre et "
-                  "Reconstruire prépare à nouveau le jeu (seulement ce qui a changé). Vos "
-                  "sauvegardes et réglages restent.");
+                  "prepares the game again (only what changed). Your saves and settings stay.");
   noticeBox(title.c_str(), detail.c_str(), failed ? colBad : colAccent, contentWidth);
   gap(6.0f);
-  const char* label = failed ? tr("Try again##update", "Réessayer##update")
-                             : tr("Update##update", "Mettre à jour##update");
+  const char* label = failed ? tr("Try again##update") : tr("Update##update");
   if (taskButton(app, TaskKind::update, label, ImVec2(0.0f, 48.0f * s), ButtonStyle::primary, true,
                  20.0f)) {
     app.startUpdate(tag, version);
   }
   ImGui::SameLine(0.0f, 12.0f * s);
-  if (button(tr("Open the release page", "Ouvrir la page de la version"), ImVec2(0.0f, 48.0f * s),
-             ButtonStyle::secondary, true, 20.0f)) {
+  if (button(tr("Open the release page"), ImVec2(0.0f, 48.0f * s), ButtonStyle::secondary, true,
+             20.0f)) {
     openInShell(check.releasePageUrl);
   }
 }

@@ -22,14 +22,13 @@ namespace {
 
 struct WindowMode {
   const char* value;  // as video.ini stores it
-  const char* english;
-  const char* french;
+  const char* label;  // English, translated when drawn
 };
 
 constexpr WindowMode kWindowModes[] = {
-    {"windowed", "Windowed", "Fenêtré"},
-    {"fullscreen", "Full screen", "Plein écran"},
-    {"borderless", "Borderless window", "Fenêtre sans bordure"},
+    {"windowed", N_("Windowed")},
+    {"fullscreen", N_("Full screen")},
+    {"borderless", N_("Borderless window")},
 };
 
 // The game's own size when video.ini names none.
@@ -43,7 +42,7 @@ bool drawModePills(VideoSettings& video) {
   for (const WindowMode& mode : kWindowModes) {
     if (index > 0) ImGui::SameLine(0.0f, 8.0f * uiScale);
     char id[96];
-    std::snprintf(id, sizeof(id), "%s##mode%d", tr(mode.english, mode.french), index);
+    std::snprintf(id, sizeof(id), "%s##mode%d", tr(mode.label), index);
     if (pill(id, video.mode == mode.value, 18.0f)) {
       video.mode = mode.value;
       changed = true;
@@ -55,7 +54,7 @@ bool drawModePills(VideoSettings& video) {
 
 // True when an item was chosen.
 bool drawSizeCombo(VideoSettings& video, int monitorWidth, int monitorHeight) {
-  const char* defaultText = tr("Game default (640 × 448)", "Par défaut (640 × 448)");
+  const char* defaultText = tr("Game default (640 × 448)");
   char preview[64];
   if (video.width == 0) {
     std::snprintf(preview, sizeof(preview), "%s", defaultText);
@@ -109,22 +108,20 @@ void saveVideoSettings(App& app) {
 
 void drawVideoSection(App& app, int monitorWidth, int monitorHeight) {
   VideoSettings& video = app.video;
-  label(tr("Window", "Fenêtre"), 17.0f, colLabel);
+  label(tr("Window"), 17.0f, colLabel);
   bool changed = drawModePills(video);
 
   gap(6.0f);
-  label(tr("Resolution", "Résolution"), 17.0f, colLabel);
+  label(tr("Resolution"), 17.0f, colLabel);
   if (video.mode == "borderless") {
-    label(tr("The monitor's own size.", "La taille de l'écran."), 18.0f, colMuted);
+    label(tr("The monitor's own size."), 18.0f, colMuted);
   } else {
     changed = drawSizeCombo(video, monitorWidth, monitorHeight) || changed;
   }
 
   if (changed) saveVideoSettings(app);
   if (app.videoSaved) {
-    label(tr("Saved. The game uses it the next time it starts.",
-             "Enregistré. Le jeu l'utilisera au prochain démarrage."),
-          16.0f, colGood);
+    label(tr("Saved. The game uses it the next time it starts."), 16.0f, colGood);
   }
 }
 

@@ -50,7 +50,7 @@ std::string stageRightText(const Stage& stage) {
     return text;
   }
   if (stage.state == kStageDone && stage.seconds >= 1.0) return formatDuration(stage.seconds);
-  if (stage.state == kStageSkipped) return tr("done before", "déjà fait");
+  if (stage.state == kStageSkipped) return tr("done before");
   return {};
 }
 
