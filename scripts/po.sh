@@ -36,8 +36,10 @@ case "${1:-}" in
       echo "po.sh: wrote $template"
     fi
     for code in $(codes); do
-      msgmerge --quiet --update --backup=none --no-fuzzy-matching --add-location=file \
+      msgmerge --quiet --update --backup=none --add-location=file \
         "$po/$code.po" "$template"
+      # Texts the sources no longer have go (git keeps them).
+      msgattrib --no-obsolete --add-location=file --output-file="$po/$code.po" "$po/$code.po"
     done
     ;;
   check)

@@ -45,7 +45,7 @@ void discCheckEnded(App& app) {
   app.settings.disc = app.discCheck.checkedImage;
   storeLauncherSettings(app);
   app.nav.go(Screen::main);
-  app.build.statusText.clear();
+  app.build.statusText = {};
   app.build.status = BuildRun::Status::none;
 }
 

@@ -4,6 +4,7 @@
 #include "app/settings_store.h"
 #include "app/task_table.h"
 #include "enhance/texture_pack.h"
+#include "release/message.h"
 #include "release/tr.h"
 
 namespace scf {
@@ -31,7 +32,7 @@ void enhanceEnded(App& app) {
 
 void restoreEnhanceStop(App& app) {
   if (app.settings.enhancePending && !app.enhance.running() && app.enhance.runResult.empty()) {
-    app.enhance.runResult = tr(kEnhanceStoppedByUser);
+    app.enhance.runResult = message(kEnhanceStoppedByUser);
   }
 }
 

@@ -21,7 +21,7 @@ class WindowGameHost : public GameHost {
 
 void launchGame(App& app) {
   if (!gameIsBuilt(app.layout) || !mayStart(app, TaskKind::game)) return;
-  app.build.statusText.clear();
+  app.build.statusText = {};
   app.build.status = BuildRun::Status::none;
   // The window is the process's own: its host lives as long.
   static WindowGameHost host;

@@ -9,6 +9,7 @@
 #include "platform/file_status.h"
 #include "platform/utf8_path.h"
 #include "prepare/kit_contract.h"
+#include "release/message.h"
 #include "release/release_layout.h"
 #include "release/tr.h"
 
@@ -76,23 +77,23 @@ ChildCommand enhanceCommand(const ReleaseLayout& layout, bool remove) {
   return command;
 }
 
-const char* const kEnhanceCouldNotStart = N_("It could not start: ");
+const char* const kEnhanceCouldNotStart = N_("It could not start: %s");
 const char* const kEnhanceStoppedByUser = N_("Stopped. Make them again to go on where it stopped.");
 const char* const kEnhanceRemoved = N_("Removed: the game uses its own textures.");
 const char* const kEnhanceDone = N_("Done. The game uses them the next time it starts.");
-const char* const kEnhanceEnded = N_("It stopped (exit code ");
+const char* const kEnhanceEnded = N_("It stopped (exit code %s).");
 
 bool enhanceAvailable(const ReleaseLayout& layout) {
   return pathExists(upscalerPath(layout)) && pathExists(enhanceScriptPath(layout));
 }
 
 void EnhanceRun::start(const ReleaseLayout& layout, bool remove) {
-  runError.clear();
-  runResult.clear();
+  runError = {};
+  runResult = {};
   doneSeen = false;
   std::string error;
   if (!process.start(enhanceCommand(layout, remove), true, error)) {
-    runError = tr(kEnhanceCouldNotStart) + error;
+    runError = message(kEnhanceCouldNotStart, {literal(error)});
     fail({{}, error});
     return;
   }
@@ -116,7 +117,7 @@ void EnhanceRun::takeLine(std::string_view line) {
     return;
   }
   if (startsWith(line, "error ")) {
-    runError = std::string(line.substr(6));
+    runError = literal(std::string(line.substr(6)));
   } else if (startsWith(line, "done ")) {
     doneSeen = true;
   }
@@ -127,7 +128,7 @@ bool EnhanceRun::onStop(double /*now*/) {
   process.kill();
   // The run is over for the launcher now: no exit code is reported for it, and the old count
   // stands until the next run ends.
-  runResult = tr(kEnhanceStoppedByUser);
+  runResult = message(kEnhanceStoppedByUser);
   end(TaskState::cancelled);
   return true;
 }
@@ -140,16 +141,16 @@ void EnhanceRun::onPoll(double /*now*/) {
   textureCount = countPackTextures(packFolder_);
   const int code = process.exitCode();
   if (code == 0 && doneSeen) {
-    runResult = removing ? tr(kEnhanceRemoved) : tr(kEnhanceDone);
-    runError.clear();
+    runResult = message(removing ? kEnhanceRemoved : kEnhanceDone);
+    runError = {};
     end(TaskState::succeeded);
     return;
   }
   // A script that ends with 0 but never said it was done was stopped from outside.
   if (runError.empty()) {
-    runError = tr(kEnhanceEnded) + std::to_string(code) + ").";
+    runError = message(kEnhanceEnded, {literal(std::to_string(code))});
   }
-  fail({progress().stage, runError});
+  fail({progress().stage, say(runError)});
 }
 
 void EnhanceRun::takeLines() {

@@ -6,6 +6,7 @@
 
 #include "platform/process.h"
 #include "platform/process_line_batch.h"
+#include "release/message.h"
 #include "release/tr.h"
 #include "task/task.h"
 
@@ -22,8 +23,8 @@ class EnhanceRun : public Task {
   ChildProcess process;
   bool removing = false;  // the run removes the pack (else it makes it)
   bool doneSeen = false;  // the script printed its completion line
-  std::string runError;   // shown in red under the panel
-  std::string runResult;  // shown in green under the panel
+  Message runError;       // shown in red under the panel, in the language current when drawn
+  Message runResult;      // shown in green under the panel
   // The enhanced textures present; -1 until counted.
   int textureCount = -1;
   LineBatch lines;  // kept across turns so taking lines allocates nothing

@@ -16,6 +16,7 @@
 #include "platform/env.h"
 #include "platform/file_open.h"
 #include "platform/utf8_path.h"
+#include "release/message.h"
 #include "release/tr.h"
 #include "window/window.h"
 
@@ -223,14 +224,20 @@ void Selftest::buildScreens() {
   steps.push_back(shot("s2-settings"));
   steps.push_back(instant("maintenance", [](App& app) { app.nav.showTab(Tab::maintenance); }));
   steps.push_back(shot("s3-maintenance"));
-  steps.push_back(instant("french", [](App& app) {
-    setLanguage("fr");
-    app.nav.showTab(Tab::play);
-  }));
-  steps.push_back(shot("s4-play-fr"));
-  steps.push_back(
-      instant("french maintenance", [](App& app) { app.nav.showTab(Tab::maintenance); }));
-  steps.push_back(shot("s5-maintenance-fr"));
+  // Every other language: its Play and Maintenance tabs (the longest texts).
+  for (const Language& each : languages()) {
+    if (each.code == "en") continue;
+    const std::string code(each.code);
+    const std::string name = code == "fr" ? "french" : code;
+    steps.push_back(instant(name, [code](App& app) {
+      setLanguage(code);
+      app.nav.showTab(Tab::play);
+    }));
+    steps.push_back(shot("s4-play-" + code));
+    steps.push_back(
+        instant(name + " maintenance", [](App& app) { app.nav.showTab(Tab::maintenance); }));
+    steps.push_back(shot("s5-maintenance-" + code));
+  }
   steps.push_back(instant("what's new", [](App& app) {
     setLanguage("en");
     app.nav.showTab(Tab::play);
@@ -252,7 +259,7 @@ void Selftest::buildEnhance() {
   steps.push_back(shot("e1-settings", 0.5));
   steps.push_back(instant("make", [this](App& app) {
     startEnhance(app, false);
-    logLine("enhance started: %s", app.enhance.running() ? "yes" : app.enhance.runError);
+    logLine("enhance started: %s", app.enhance.running() ? "yes" : say(app.enhance.runError));
   }));
   steps.push_back({"dumping", [](App& app, double t) {
                      const EnhanceRun& run = app.enhance;
@@ -271,7 +278,7 @@ void Selftest::buildEnhance() {
   steps.push_back(instant("quit", [this](App& app) {
     const EnhanceRun& run = app.enhance;
     logLine("enhance: %s textures, %s", std::to_string(run.textureCount),
-            run.runError.empty() ? "ok: " + run.runResult : "error: " + run.runError);
+            run.runError.empty() ? "ok: " + say(run.runResult) : "error: " + say(run.runError));
     app.quitConfirmed = true;
   }));
 }

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/env.h"
 #include "platform/utf8_path.h"
+#include "release/message.h"
 #include "release/rebuild_check.h"
 #include "release/tr.h"
 
@@ -143,7 +144,7 @@ Selftest::Step Selftest::buildStep(bool driven) {
           for (const Stage& stage : app.progress.stages)
             logLine("  %s", stageSummary(stage));
           logLine("build ended after %s s: %s", fixedSix(now() - buildStart), result);
-          logLine("notice: %s (launcher.ini last_build_seconds %s)", app.build.statusText,
+          logLine("notice: %s (launcher.ini last_build_seconds %s)", say(app.build.statusText),
                   fixedSix(app.settings.lastBuildSeconds));
           if (errorDemo) return true;
           if (app.nav.screen() == Screen::main && gameIsBuilt(app.layout)) return true;

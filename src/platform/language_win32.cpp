@@ -1,12 +1,17 @@
 #include <windows.h>
 
 #include "platform/language.h"
+#include "platform/utf16_win32.h"
 
 namespace scf {
 
-std::string defaultLanguage() {
-  // Any French (France, Canada, Belgium, Switzerland...) counts: only the primary language.
-  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_FRENCH ? "fr" : "en";
+std::vector<std::string> desktopLanguages() {
+  // The user's interface language as a name with its region ("pt-BR"), which says Brazilian
+  // from European Portuguese.
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  const LCID lcid = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+  if (LCIDToLocaleName(lcid, name, LOCALE_NAME_MAX_LENGTH, 0) <= 0) return {};
+  return {narrow(name)};
 }
 
 }  // namespace scf

@@ -54,6 +54,19 @@ void BuildRun::bankRunTime(double now) {
   context_.host.saveSettings();
 }
 
+namespace {
+
+// The result line of a run that ended ready (after this many seconds over all its runs) or
+// stopped by the user.
+Message statusLine(const BuildRun& run, double seconds) {
+  if (run.status == BuildRun::Status::ready) {
+    return message(N_("The game is ready. Prepared in %s."), {literal(formatDuration(seconds))});
+  }
+  return message(N_("Stopped. Preparing continues from there next time."));
+}
+
+}  // namespace
+
 void BuildRun::succeed() {
   LauncherSettings& settings = context_.settings;
   settings.buildPending = false;
@@ -63,8 +76,7 @@ void BuildRun::succeed() {
   settings.pendingBuildPercent = 0;
   context_.host.saveSettings();
   status = Status::ready;
-  statusSeconds = settings.lastBuildSeconds;
-  statusText = buildStatusLine(*this);
+  statusText = statusLine(*this, settings.lastBuildSeconds);
   end(TaskState::succeeded);
 }
 
@@ -97,7 +109,7 @@ bool BuildRun::start(double now) {
   timeBanked = false;
   // A new build counts from zero; a resumed one keeps the time of its earlier runs.
   if (!settings.buildPending) settings.pendingBuildSeconds = 0;
-  statusText.clear();
+  statusText = {};
   status = Status::none;
   std::string error;
   if (!process.start(buildCommand(context.layout, settings.disc), true, error)) {
@@ -133,7 +145,7 @@ void BuildRun::onPoll(double now) {
   if (stopRequested) {
     // A stop ends the kit's whole job; whatever it printed while dying is no failure.
     status = Status::stopped;
-    statusText = buildStatusLine(*this);
+    statusText = statusLine(*this, 0);
     end(TaskState::cancelled);
     return;
   }
@@ -141,16 +153,7 @@ void BuildRun::onPoll(double now) {
 }
 
 std::string buildStatusLine(const BuildRun& run) {
-  switch (run.status) {
-    case BuildRun::Status::ready:
-      return std::string(tr("The game is ready. Prepared in ")) +
-             formatDuration(run.statusSeconds) + ".";
-    case BuildRun::Status::stopped:
-      return tr("Stopped. Preparing continues from there next time.");
-    case BuildRun::Status::none:
-      break;
-  }
-  return run.statusText;
+  return say(run.statusText);
 }
 
 std::uint64_t freeSpaceBytes(const ReleaseLayout& layout) {

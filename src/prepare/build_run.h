@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/process.h"
+#include "release/message.h"
 #include "task/task.h"
 
 namespace scf {
@@ -45,12 +46,11 @@ class BuildRun : public Task {
   ChildProcess process;
   LineBatch lines;  // the kit's lines of this turn; its room is kept from turn to turn
   bool stopRequested = false;
-  std::string statusText;  // the Play tab's result line, as it was made
-  // What the result line says, so the Play tab can say it in the language current when drawn.
+  Message statusText;  // the Play tab's result line, said in the language current when drawn
+  // What the result line says.
   enum class Status { none, ready, stopped };
   Status status = Status::none;
-  double statusSeconds = 0;  // the preparing time a ready line names
-  bool timeBanked = false;   // this run's time is in the pending sum already
+  bool timeBanked = false;  // this run's time is in the pending sum already
 
   // Starts the kit on the settings' disc, resuming a pending build; false when it could not
   // start (then the task failed, and the progress says why as a failure of the verify stage).

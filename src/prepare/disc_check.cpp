@@ -94,7 +94,7 @@ void DiscCheck::start(const ReleaseLayout& layout, const std::string& imagePath,
   verdictKind = Verdict::none;
   discVerdict.clear();
   discDetail.clear();
-  chooseError.clear();
+  chooseError = {};
   std::string error;
   if (!process.start(discCheckCommand(layout, imagePath), true, error)) {
     discVerdict = tr("The disc could not be checked.");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "release/message.h"
 #include "task/task.h"
 
 struct SDL_Window;
@@ -35,7 +36,7 @@ class DiscCheck : public Task {
   enum class Verdict { none, refused, couldNotCheck, tooSlow };
   Verdict verdictKind = Verdict::none;
   // Set when no open-file dialog can be shown on this desktop: one sentence for the screens.
-  std::string chooseError;
+  Message chooseError;
   double startedAt = 0;  // monotonic time the running check began
 
   // A check still running after this long is ended as too slow. Tests may shorten it.

@@ -1,6 +1,7 @@
 #include "prepare/disc_choose.h"
 
 #include "prepare/disc_check.h"
+#include "release/message.h"
 #include "release/tr.h"
 
 namespace scf {
@@ -21,12 +22,12 @@ const char* const kNoFileDialogText = N_(
 const char* const kDialogAlreadyOpenText =
     N_("The file dialog is already open. It may be behind this window.");
 
-std::string noFileDialogText() {
-  return tr(kNoFileDialogText);
+Message noFileDialogText() {
+  return message(kNoFileDialogText);
 }
 
-std::string dialogAlreadyOpenText() {
-  return tr(kDialogAlreadyOpenText);
+Message dialogAlreadyOpenText() {
+  return message(kDialogAlreadyOpenText);
 }
 
 void DiscCheck::choose(SDL_Window* parent) {
@@ -46,9 +47,7 @@ std::string DiscCheck::takeDialogAnswer(const FileDialogAnswer& answer) {
       break;
     case FileDialogAnswer::Kind::cancelled:
       // The dialog that was open has closed: the sentence about it is over.
-      if (sayNow(chooseError, {kDialogAlreadyOpenText}) == dialogAlreadyOpenText()) {
-        chooseError.clear();
-      }
+      if (chooseError == dialogAlreadyOpenText()) chooseError = {};
       break;
   }
   return {};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/file_dialog.h"
+#include "release/message.h"
 #include "release/tr.h"
 
 namespace scf {
@@ -17,8 +18,8 @@ extern const char* const kNoFileDialogText;
 extern const char* const kDialogAlreadyOpenText;
 
 // The sentence shown when the desktop cannot show an open-file dialog.
-std::string noFileDialogText();
+Message noFileDialogText();
 // The sentence shown when the user asks for the dialog while it is still open.
-std::string dialogAlreadyOpenText();
+Message dialogAlreadyOpenText();
 
 }  // namespace scf

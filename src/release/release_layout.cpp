@@ -64,6 +64,15 @@ MissingPiece checkCompleteness(const ReleaseLayout& layout) {
   return missing;
 }
 
+// The first of the desktop's languages that has a catalogue; English when none has.
+std::string_view desktopLanguage() {
+  for (const std::string& name : desktopLanguages()) {
+    const std::string_view code = languageOfLocale(name);
+    if (!code.empty()) return code;
+  }
+  return "en";
+}
+
 }  // namespace
 
 MissingPiece openRelease(const std::string& releaseDir, ReleaseLayout& layout,
@@ -72,8 +81,8 @@ MissingPiece openRelease(const std::string& releaseDir, ReleaseLayout& layout,
   fillReleasePaths(layout, releaseDir);
   fillUserPaths(layout);
   settings.load(layout.launcherIni);
-  const std::string language = settings.language.empty() ? defaultLanguage() : settings.language;
-  setLanguage(language);
+  // A chosen language stays; without one the desktop's decides, and is not written back.
+  setLanguage(settings.language.empty() ? desktopLanguage() : settings.language);
   video.load(layout.videoIni);
   MissingPiece missing = checkCompleteness(layout);
   readReleaseIdentity(layout, identity);

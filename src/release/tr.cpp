@@ -122,14 +122,4 @@ char decimalSeparator() {
   return trc("decimal separator", ".")[0];
 }
 
-std::string sayNow(const std::string& kept, std::initializer_list<const char*> known) {
-  for (const char* id : known) {
-    for (std::size_t i = 0; i < kCatalogueCount; ++i) {
-      const std::string start = translate(kCatalogues[i], nullptr, id);
-      if (kept.compare(0, start.size(), start) == 0) return tr(id) + kept.substr(start.size());
-    }
-  }
-  return kept;
-}
-
 }  // namespace scf

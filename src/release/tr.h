@@ -39,8 +39,4 @@ std::string_view languageOfLocale(std::string_view locale);
 // The decimal separator of the interface language's numbers ("1.5 GB", "1,5 Go").
 char decimalSeparator();
 
-// Kept for the texts that still store a sentence: the kept text in the current language when it
-// begins with one of the known ids' texts in any language; any other text as it is.
-std::string sayNow(const std::string& kept, std::initializer_list<const char*> known);
-
 }  // namespace scf

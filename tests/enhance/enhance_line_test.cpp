@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "enhance/enhance_run.h"
 #include "enhance/enhance_stage.h"
+#include "release/message.h"
 #include "release/tr.h"
 #include "support/task_access.h"
 
@@ -24,7 +25,7 @@ struct Seen {
 
 Seen seen(const EnhanceRun& run) {
   const TaskProgress& progress = run.progress();
-  return {progress.stage, progress.done, progress.total, run.runError, run.doneSeen};
+  return {progress.stage, progress.done, progress.total, say(run.runError), run.doneSeen};
 }
 
 TEST(EnhanceLine, EachLineMovesOnlyWhatItNames) {
@@ -70,7 +71,7 @@ TEST(EnhanceLine, EachLineMovesOnlyWhatItNames) {
     progress.stage = before.stage;
     progress.done = before.done;
     progress.total = before.total;
-    run.runError = before.error;
+    run.runError = literal(before.error);
     app.enhance.takeLine(c.line);
     const Seen after = seen(run);
     EXPECT_EQ(after.stage, c.after.stage);

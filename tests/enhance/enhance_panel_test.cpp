@@ -6,6 +6,7 @@
 
 #include "enhance_fixture.h"
 #include "platform/clock.h"
+#include "release/message.h"
 #include "support/running_tasks.h"
 
 namespace scf {
@@ -56,7 +57,7 @@ TEST_F(EnhancePanel, MakeNeedsTheUpscalerTheGameAndNoBuild) {
     click("Make enhanced textures");
     EXPECT_EQ(app.enhance.running(), c.enabled);
     if (app.enhance.running()) app.enhance.stop(nowSeconds());
-    app.enhance.runResult.clear();
+    app.enhance.runResult = {};
   }
 }
 
@@ -68,7 +69,7 @@ TEST_F(EnhancePanel, TheCountLineOnlyWithoutAMessage) {
   EXPECT_TRUE(exactRun(runs, "3 enhanced textures, in your user folder.")) << joined(runs);
   EXPECT_TRUE(exactRun(runs, "Make again"));
   EXPECT_TRUE(exactRun(runs, "Remove"));
-  app.enhance.runError = "the disc data is damaged";
+  app.enhance.runError = literal("the disc data is damaged");
   runs = drawPanel();
   EXPECT_FALSE(exactRun(runs, "3 enhanced textures, in your user folder.")) << joined(runs);
   EXPECT_TRUE(exactRun(runs, "the disc data is damaged"));

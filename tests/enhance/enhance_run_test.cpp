@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "release/ini_file.h"
 #include "release/launcher_settings.h"
+#include "release/message.h"
 #include "support/running_tasks.h"
 
 namespace scf {
@@ -40,8 +41,8 @@ TEST_F(EnhanceRunTest, MakeStopMakeAgainSwitchAndRemove) {
   ASSERT_TRUE(app.enhance.running());
   EXPECT_FALSE(app.enhance.removing);
   ASSERT_TRUE(pollToEnd());
-  EXPECT_EQ(app.enhance.runError, "");
-  EXPECT_EQ(app.enhance.runResult, kDone);
+  EXPECT_EQ(say(app.enhance.runError), "");
+  EXPECT_EQ(say(app.enhance.runResult), kDone);
   EXPECT_EQ(app.enhance.textureCount, 7);
   EXPECT_EQ(app.enhance.progress().stage, "finish");
   EXPECT_EQ(app.enhance.progress().done, 7U);
@@ -62,7 +63,7 @@ TEST_F(EnhanceRunTest, MakeStopMakeAgainSwitchAndRemove) {
   ASSERT_TRUE(app.enhance.running());
   ASSERT_TRUE(pollUntil(
       [&] { return app.enhance.progress().stage == "upscale" || !app.enhance.running(); }));
-  ASSERT_TRUE(app.enhance.running()) << app.enhance.runError;
+  ASSERT_TRUE(app.enhance.running()) << say(app.enhance.runError);
   std::filesystem::remove(packFile("CARS_CAR01.png"));
   std::filesystem::remove(packFile("CARS_CAR02.png"));
   runs = drawPanel();
@@ -71,7 +72,7 @@ TEST_F(EnhanceRunTest, MakeStopMakeAgainSwitchAndRemove) {
   runs = click("Stop");
   EXPECT_FALSE(app.enhance.running());
   EXPECT_EQ(app.enhance.textureCount, 7);
-  EXPECT_EQ(app.enhance.runResult, kStopped);
+  EXPECT_EQ(say(app.enhance.runResult), kStopped);
   const DrawnRun* stopped = exactRun(runs, kStopped);
   ASSERT_TRUE(stopped) << joined(runs);
   EXPECT_EQ(stopped->colour, opaque(colGood));
@@ -81,15 +82,15 @@ TEST_F(EnhanceRunTest, MakeStopMakeAgainSwitchAndRemove) {
   EXPECT_TRUE(pollUntil([&] { return !app.enhance.process.running(); }, 2.0));
   // Nothing more is reported for a stopped run.
   app.enhance.poll(nowSeconds());
-  EXPECT_EQ(app.enhance.runError, "");
+  EXPECT_EQ(say(app.enhance.runError), "");
   EXPECT_EQ(app.enhance.textureCount, 7);
 
   // Make again to the end.
   env.set("ZA2D_DEMO_ENHANCE_SECONDS", "0");
   click("Make again");
   ASSERT_TRUE(pollToEnd());
-  EXPECT_EQ(app.enhance.runResult, kDone);
-  EXPECT_EQ(app.enhance.runError, "");
+  EXPECT_EQ(say(app.enhance.runResult), kDone);
+  EXPECT_EQ(say(app.enhance.runError), "");
   EXPECT_EQ(app.enhance.textureCount, 7);
   EXPECT_TRUE(testing::exists(packFile("CARS_CAR01.png")));
   EXPECT_FALSE(testing::exists(packFile(".work")));
@@ -133,8 +134,8 @@ TEST_F(EnhanceRunTest, MakeStopMakeAgainSwitchAndRemove) {
   ASSERT_TRUE(app.enhance.running());
   EXPECT_TRUE(app.enhance.removing);
   ASSERT_TRUE(pollToEnd());
-  EXPECT_EQ(app.enhance.runResult, kRemoved);
-  EXPECT_EQ(app.enhance.runError, "");
+  EXPECT_EQ(say(app.enhance.runResult), kRemoved);
+  EXPECT_EQ(say(app.enhance.runError), "");
   EXPECT_EQ(app.enhance.textureCount, 0);
   EXPECT_FALSE(testing::exists(packFile("")));
   runs = drawPanel();
@@ -181,15 +182,15 @@ TEST_F(EnhanceRunTest, TheEndOfARunFromItsLinesAndExitCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     scriptBody(c.script);
-    app.enhance.runResult = "old result";
-    app.enhance.runError = "old error";
+    app.enhance.runResult = literal("old result");
+    app.enhance.runError = literal("old error");
     startEnhance(app, c.remove);
     ASSERT_TRUE(app.enhance.running());
-    EXPECT_EQ(app.enhance.runResult, "");
-    EXPECT_EQ(app.enhance.runError, "");
+    EXPECT_EQ(say(app.enhance.runResult), "");
+    EXPECT_EQ(say(app.enhance.runError), "");
     ASSERT_TRUE(pollToEnd());
-    EXPECT_EQ(app.enhance.runError, c.error);
-    EXPECT_EQ(app.enhance.runResult, c.result);
+    EXPECT_EQ(say(app.enhance.runError), c.error);
+    EXPECT_EQ(say(app.enhance.runResult), c.result);
     EXPECT_EQ(app.enhance.textureCount, 0);
     const std::vector<DrawnRun> runs = drawPanel();
     const bool failed = c.error[0] != '\0';
@@ -201,15 +202,15 @@ TEST_F(EnhanceRunTest, TheEndOfARunFromItsLinesAndExitCode) {
 
 TEST_F(EnhanceRunTest, ARunThatCannotStartSaysWhy) {
   app.layout.pythonExe = dir / "no-python";
-  app.enhance.runResult = "old";
+  app.enhance.runResult = literal("old");
   startEnhance(app, false);
   EXPECT_FALSE(app.enhance.running());
-  EXPECT_THAT(app.enhance.runError, HasSubstr("It could not start: "));
-  EXPECT_GT(app.enhance.runError.size(), std::string("It could not start: ").size());
-  EXPECT_EQ(app.enhance.runResult, "");
+  EXPECT_THAT(say(app.enhance.runError), HasSubstr("It could not start: "));
+  EXPECT_GT(say(app.enhance.runError).size(), std::string("It could not start: ").size());
+  EXPECT_EQ(say(app.enhance.runResult), "");
   setLanguage("fr");
   startEnhance(app, false);
-  EXPECT_THAT(app.enhance.runError, HasSubstr("Impossible de démarrer : "));
+  EXPECT_THAT(say(app.enhance.runError), HasSubstr("Impossible de démarrer : "));
 }
 
 TEST_F(EnhanceRunTest, NothingStartsWhileARunOrABuildGoesOn) {
@@ -242,7 +243,7 @@ TEST_F(EnhanceRunTest, ARemovalCannotBeStopped) {
   app.enhance.stop(nowSeconds());
   EXPECT_TRUE(app.enhance.running());
   ASSERT_TRUE(pollToEnd());
-  EXPECT_EQ(app.enhance.runResult, kRemoved);
+  EXPECT_EQ(say(app.enhance.runResult), kRemoved);
 }
 
 // Closing the window during a making run asks first; stopping to quit keeps it noted in
@@ -256,7 +257,7 @@ TEST_F(EnhanceRunTest, AQuitDuringAMakingRunAsksAndTheNextStartSaysItStopped) {
   };
   env.set("ZA2D_DEMO_ENHANCE_SECONDS", "60");
   click("Make enhanced textures");
-  ASSERT_TRUE(app.enhance.running()) << app.enhance.runError;
+  ASSERT_TRUE(app.enhance.running()) << say(app.enhance.runError);
   app.settingsWriter.flush(5.0);
   EXPECT_TRUE(savedSettings().enhancePending);
   EXPECT_FALSE(answerCloseRequest(app)) << "the run would be thrown away";
@@ -273,17 +274,17 @@ TEST_F(EnhanceRunTest, AQuitDuringAMakingRunAsksAndTheNextStartSaysItStopped) {
   App again;
   resolveLayout(again, app.layout.releaseDir);
   restoreEnhanceStop(again);
-  EXPECT_EQ(again.enhance.runResult, kStopped);
+  EXPECT_EQ(say(again.enhance.runResult), kStopped);
 
   env.set("ZA2D_DEMO_ENHANCE_SECONDS", "0");
   startEnhance(again, false);
-  ASSERT_TRUE(again.enhance.running()) << again.enhance.runError;
+  ASSERT_TRUE(again.enhance.running()) << say(again.enhance.runError);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (!pollTask(again, TaskKind::enhance, nowSeconds()) &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(again.enhance.state(), TaskState::succeeded) << again.enhance.runError;
+  EXPECT_EQ(again.enhance.state(), TaskState::succeeded) << say(again.enhance.runError);
   again.settingsWriter.flush(5.0);
   LauncherSettings saved;
   ASSERT_TRUE(saved.load(again.layout.launcherIni));

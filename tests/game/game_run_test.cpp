@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "release/message.h"
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -289,12 +291,12 @@ TEST_F(GameRunTest, LaunchClearsTheLastOutcome) {
   app.game.startError = "old error";
   app.game.closedUnexpectedly = true;
   app.game.gameExitCode = 7;
-  app.build.statusText = "Ready to play";
+  app.build.statusText = literal("Ready to play");
   launchGame(app);
   EXPECT_EQ(app.game.crashReport, "");
   EXPECT_EQ(app.game.startError, "");
   EXPECT_FALSE(app.game.closedUnexpectedly);
-  EXPECT_EQ(app.build.statusText, "");
+  EXPECT_EQ(say(app.build.statusText), "");
   ASSERT_TRUE(playToEnd(app));
   EXPECT_EQ(app.game.gameExitCode, 0);
   EXPECT_FALSE(gameFailureShown(app.game));

@@ -312,14 +312,17 @@ class ScreensAndTextureTest(SelftestRunCase):
                                              "--screens", "--enhance", "--update-url", latest)
         commit = (self.work.release / "source" / "release.ini").read_text(encoding="utf-8")
         commit = re.search(r"(?m)^commit = (\w+)$", commit).group(1)
-        pictures = ["s1-play", "s2-settings", "s3-maintenance", "s4-play-fr",
-                    "s5-maintenance-fr", "s6-whats-new"]
+        pictures = ["s1-play", "s2-settings", "s3-maintenance"]
+        for code in ["fr", "de", "es", "pt_BR", "ru"]:
+            pictures += [f"s4-play-{code}", f"s5-maintenance-{code}"]
+        pictures.append("s6-whats-new")
+        shown = 2 + len(pictures)
         # The local release host offers a newer release.
         self.assertEqual(texts[1], "video x11, scale 1.000000")
-        self.assertEqual(texts[2:8], [f"screenshot {name}" for name in pictures])
-        self.assertEqual(texts[8], "update check: state 3, 0.9.0 " + host.base
+        self.assertEqual(texts[2:shown], [f"screenshot {name}" for name in pictures])
+        self.assertEqual(texts[shown], "update check: state 3, 0.9.0 " + host.base
                          + "/ZavUdedaved/ZER_Avudud/releases/tag/v0.9.0 ")
-        self.assertEqual(texts[9:], [f"source {commit}, built from ", "screens done"])
+        self.assertEqual(texts[shown + 1:], [f"source {commit}, built from ", "screens done"])
         self.assertEqual(code, 0, err[-3000:])
         self.check_pictures(shots, texts)
 

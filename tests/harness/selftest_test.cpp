@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/env.h"
 #include "platform/executable_name.h"
+#include "release/message.h"
 #include "release/tr.h"
 #include "support/running_tasks.h"
 #include "support/test_support.h"
@@ -220,6 +221,22 @@ const std::vector<std::string> kScreensSteps = {"wait for the update check",
                                                 "shot s4-play-fr",
                                                 "french maintenance",
                                                 "shot s5-maintenance-fr",
+                                                "de",
+                                                "shot s4-play-de",
+                                                "de maintenance",
+                                                "shot s5-maintenance-de",
+                                                "es",
+                                                "shot s4-play-es",
+                                                "es maintenance",
+                                                "shot s5-maintenance-es",
+                                                "pt_BR",
+                                                "shot s4-play-pt_BR",
+                                                "pt_BR maintenance",
+                                                "shot s5-maintenance-pt_BR",
+                                                "ru",
+                                                "shot s4-play-ru",
+                                                "ru maintenance",
+                                                "shot s5-maintenance-ru",
                                                 "what's new",
                                                 "shot s6-whats-new",
                                                 "quit"};
@@ -437,7 +454,7 @@ void watchSteps(Selftest& selftest, std::vector<std::string>& seen) {
     step.action = [action = step.action, name = step.name, &seen](App& app, double t) {
       const bool done = action(app, t);
       if (done)
-        seen.push_back(name + ((language() == "fr") ? " fr " : " en ") +
+        seen.push_back(name + " " + std::string(language()) + " " +
                        std::to_string(static_cast<int>(app.nav.tab())));
       return done;
     };
@@ -457,12 +474,35 @@ TEST_F(SelftestTest, ScreensScenarioPhotographsEveryTab) {
   EXPECT_EQ(selftest->exitCode(), 0);
   EXPECT_TRUE(app.quitConfirmed);
   EXPECT_TRUE(app.showWhatsNew);
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "wait for the update check en 0", "shot s1-play en 0", "settings en 1",
-                      "shot s2-settings en 1", "maintenance en 2", "shot s3-maintenance en 2",
-                      "french fr 0", "shot s4-play-fr fr 0", "french maintenance fr 2",
-                      "shot s5-maintenance-fr fr 2", "what's new en 0", "shot s6-whats-new en 0",
-                      "quit en 0"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"wait for the update check en 0",
+                                            "shot s1-play en 0",
+                                            "settings en 1",
+                                            "shot s2-settings en 1",
+                                            "maintenance en 2",
+                                            "shot s3-maintenance en 2",
+                                            "french fr 0",
+                                            "shot s4-play-fr fr 0",
+                                            "french maintenance fr 2",
+                                            "shot s5-maintenance-fr fr 2",
+                                            "de de 0",
+                                            "shot s4-play-de de 0",
+                                            "de maintenance de 2",
+                                            "shot s5-maintenance-de de 2",
+                                            "es es 0",
+                                            "shot s4-play-es es 0",
+                                            "es maintenance es 2",
+                                            "shot s5-maintenance-es es 2",
+                                            "pt_BR pt_BR 0",
+                                            "shot s4-play-pt_BR pt_BR 0",
+                                            "pt_BR maintenance pt_BR 2",
+                                            "shot s5-maintenance-pt_BR pt_BR 2",
+                                            "ru ru 0",
+                                            "shot s4-play-ru ru 0",
+                                            "ru maintenance ru 2",
+                                            "shot s5-maintenance-ru ru 2",
+                                            "what's new en 0",
+                                            "shot s6-whats-new en 0",
+                                            "quit en 0"}));
   const auto lines = log(*selftest);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
@@ -633,7 +673,7 @@ TEST_F(BuildStepTest, CancelStopsAtCompilePhotographsAndResumes) {
   stages(6, 80, clock - 3);
   turn(*selftest);
   playable();
-  app.build.statusText = "The game is ready. Prepared in 0:42.";
+  app.build.statusText = literal("The game is ready. Prepared in 0:42.");
   app.settings.lastBuildSeconds = 42.5;
   stages(8, 0, 0);
   ended(Screen::main);

@@ -12,6 +12,7 @@
 #include "main/frame_loop.h"
 #include "platform/clock.h"
 #include "platform/processor_time.h"
+#include "release/message.h"
 #include "release/tr.h"
 #include "support/test_support.h"
 #include "ui/look_and_feel.h"
@@ -84,7 +85,7 @@ TEST_F(FrameLoopFrames, IdleDrawsNothingAndEachChangeDrawsOnItsTurn) {
         if (now - phaseStart > 1.0) {
           idleFrames = framesPresented() - mark;
           // A finished task changes what the Play tab says: drawn on this very turn.
-          a.build.statusText = "Stopped. Preparing continues from there next time.";
+          a.build.statusText = literal("Stopped. Preparing continues from there next time.");
           mark = framesPresented();
           phase = changed;
         }

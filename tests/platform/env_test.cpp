@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/language.h"
 #include "support/test_support.h"
@@ -72,35 +73,42 @@ TEST(Env, UnsetAndEmptyBothGiveEmpty) {
 }
 
 struct LanguageCase {
+  const char* languageList;  // LANGUAGE
   const char* lcAll;
   const char* lcMessages;
   const char* lang;
-  const char* expected;
+  std::vector<std::string> expected;
 };
 
-class DefaultLanguageTest : public ::testing::TestWithParam<LanguageCase> {};
+class DesktopLanguagesTest : public ::testing::TestWithParam<LanguageCase> {};
 
-TEST_P(DefaultLanguageTest, FirstNonEmptyLocaleVariableDecides) {
+TEST_P(DesktopLanguagesTest, LanguageListThenFirstNonEmptyLocaleVariable) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows takes the user's interface language, not locale variables";
 #endif
-  testing::EnvGuard env{{"LC_ALL", "LC_MESSAGES", "LANG"}};
+  testing::EnvGuard env{{"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}};
   const LanguageCase& c = GetParam();
-  testing::setOrUnset({{"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}});
-  EXPECT_EQ(defaultLanguage(), c.expected);
+  testing::setOrUnset({{"LANGUAGE", c.languageList},
+                       {"LC_ALL", c.lcAll},
+                       {"LC_MESSAGES", c.lcMessages},
+                       {"LANG", c.lang}});
+  EXPECT_EQ(desktopLanguages(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DefaultLanguageTest,
-                         ::testing::Values(LanguageCase{nullptr, nullptr, nullptr, "en"},
-                                           LanguageCase{nullptr, nullptr, "fr_FR.UTF-8", "fr"},
-                                           LanguageCase{nullptr, nullptr, "fr", "fr"},
-                                           LanguageCase{nullptr, nullptr, "de_DE.UTF-8", "en"},
-                                           LanguageCase{nullptr, nullptr, "C", "en"},
-                                           LanguageCase{"en_US", nullptr, "fr_FR", "en"},
-                                           LanguageCase{"", "fr_CA", "en_US", "fr"},
-                                           LanguageCase{"fr_BE", "en_US", "en_US", "fr"},
-                                           LanguageCase{nullptr, "", "fr_CH", "fr"},
-                                           LanguageCase{nullptr, nullptr, "FR_fr", "en"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesktopLanguagesTest,
+    ::testing::Values(
+        LanguageCase{nullptr, nullptr, nullptr, nullptr, {}},
+        LanguageCase{nullptr, nullptr, nullptr, "fr_FR.UTF-8", {"fr_FR.UTF-8"}},
+        LanguageCase{nullptr, nullptr, nullptr, "C", {"C"}},
+        LanguageCase{nullptr, "en_US", nullptr, "fr_FR", {"en_US"}},
+        LanguageCase{nullptr, "", "fr_CA", "en_US", {"fr_CA"}},
+        LanguageCase{nullptr, "fr_BE", "en_US", "en_US", {"fr_BE"}},
+        LanguageCase{"pt_BR:de", nullptr, nullptr, "en_US.UTF-8", {"pt_BR", "de", "en_US.UTF-8"}},
+        LanguageCase{"::ru::", nullptr, nullptr, "de_DE", {"ru", "de_DE"}},
+        LanguageCase{"de", nullptr, nullptr, "C.UTF-8", {"C.UTF-8"}},
+        LanguageCase{"de", nullptr, nullptr, "POSIX", {"POSIX"}},
+        LanguageCase{"de", nullptr, nullptr, nullptr, {}}));
 
 }  // namespace
 }  // namespace scf

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "release/message.h"
+
 #ifndef _WIN32
 #include <signal.h>
 #include <spawn.h>
@@ -111,14 +113,14 @@ TEST_F(BuildRunTest, ANewBuild) {
   app->settings.pendingBuildSeconds = 77;  // left by some earlier build, not this one
   app->settings.built = false;
   app->nav.showTab(Tab::maintenance);
-  app->build.statusText = "an old result";
+  app->build.statusText = literal("an old result");
   const std::string before = app->identity.builtFromCommit;
 
   startBuild(*app, 1000);
   EXPECT_TRUE(app->build.running());
   EXPECT_EQ(app->nav.screen(), Screen::preparing);
   EXPECT_EQ(app->nav.tab(), Tab::play);
-  EXPECT_EQ(app->build.statusText, "");
+  EXPECT_EQ(say(app->build.statusText), "");
   EXPECT_TRUE(saved().buildPending);
   EXPECT_EQ(saved().pendingBuildSeconds, 0);
   // A second start while building changes nothing.
@@ -127,7 +129,7 @@ TEST_F(BuildRunTest, ANewBuild) {
 
   finishAt(1600);
   EXPECT_EQ(app->nav.screen(), Screen::main);
-  EXPECT_EQ(app->build.statusText, "The game is ready. Prepared in 10:00.");
+  EXPECT_EQ(say(app->build.statusText), "The game is ready. Prepared in 10:00.");
   EXPECT_EQ(app->build.state(), TaskState::succeeded);
   EXPECT_FALSE(app->settings.buildPending);
   EXPECT_TRUE(app->settings.built);
@@ -157,7 +159,7 @@ TEST_F(BuildRunTest, StoppedThenResumed) {
   finishAt(1400);
   EXPECT_EQ(app->build.process.exitCode(), 1);
   EXPECT_EQ(app->nav.screen(), Screen::main);
-  EXPECT_EQ(app->build.statusText, kStoppedText);
+  EXPECT_EQ(say(app->build.statusText), kStoppedText);
   EXPECT_EQ(app->build.state(), TaskState::cancelled);
   // Banked once: the run's end after the stop adds nothing.
   EXPECT_EQ(app->settings.pendingBuildSeconds, 300);
@@ -180,7 +182,7 @@ TEST_F(BuildRunTest, StoppedThenResumed) {
   finishAt(2600);
   EXPECT_EQ(saved().pendingBuildPercent, 0);
   EXPECT_TRUE(skipped(*app, "verify"));
-  EXPECT_EQ(app->build.statusText, "The game is ready. Prepared in 15:00.");
+  EXPECT_EQ(say(app->build.statusText), "The game is ready. Prepared in 15:00.");
   EXPECT_EQ(app->settings.lastBuildSeconds, 900);
   EXPECT_EQ(app->settings.pendingBuildSeconds, 0);
   EXPECT_TRUE(app->settings.built);
@@ -214,7 +216,7 @@ TEST_F(BuildRunTest, FailedThenTriedAgain) {
   EXPECT_EQ(app->progress.failureText, "");
   finishAt(2010);
   EXPECT_TRUE(skipped(*app, "configure"));
-  EXPECT_EQ(app->build.statusText, "The game is ready. Prepared in 1:00.");
+  EXPECT_EQ(say(app->build.statusText), "The game is ready. Prepared in 1:00.");
   EXPECT_EQ(app->settings.lastBuildSeconds, 60);
   expectSavedAsInMemory();
 }
@@ -298,7 +300,7 @@ TEST_F(BuildRunTest, HowAFakeKitEnds) {
     EXPECT_EQ(app->nav.screen(), c.screen);
     EXPECT_EQ(app->progress.failedStage, c.failedStage);
     EXPECT_EQ(app->progress.failureText, c.failureText);
-    EXPECT_EQ(app->build.statusText, c.statusText);
+    EXPECT_EQ(say(app->build.statusText), c.statusText);
     EXPECT_EQ(app->settings.pendingBuildSeconds, c.stop ? 5 : 10);
     EXPECT_FALSE(app->settings.built);
   }
@@ -388,7 +390,7 @@ TEST_F(BuildRunTest, ResultLinesInFrench) {
     ASSERT_TRUE(app->build.running());
     if (c.stop) app->build.stop(1010);
     finishAt(1010);
-    EXPECT_EQ(app->build.statusText, c.statusText);
+    EXPECT_EQ(say(app->build.statusText), c.statusText);
     EXPECT_EQ(app->progress.failureText, c.failureText);
   }
 }
@@ -424,7 +426,7 @@ TEST_F(BuildRunTest, TheLauncherKilledMidBuildLeavesNoKitAndTheNextStartResumes)
   ASSERT_TRUE(app->build.running());
   finishAt(1030);
   EXPECT_TRUE(skipped(*app, "verify"));
-  EXPECT_EQ(app->build.statusText, "The game is ready. Prepared in 0:30.");
+  EXPECT_EQ(say(app->build.statusText), "The game is ready. Prepared in 0:30.");
   EXPECT_TRUE(app->settings.built);
 #endif
 }

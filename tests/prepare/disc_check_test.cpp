@@ -16,6 +16,7 @@
 #include "prepare/disc_choose.h"
 #include "prepare_kit.h"
 #include "release/launcher_settings.h"
+#include "release/message.h"
 #include "support/running_tasks.h"
 
 namespace scf::prepare_test {
@@ -64,7 +65,7 @@ TEST_F(DiscCheckTest, EachDemoDisc) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.image);
     app->nav.go(Screen::welcome);
-    app->build.statusText = "an old result";
+    app->build.statusText = literal("an old result");
     startDiscCheck(*app, disc(c.image));
     EXPECT_TRUE(app->discCheck.running());
     EXPECT_EQ(app->discCheck.checkedImage, disc(c.image));
@@ -74,7 +75,7 @@ TEST_F(DiscCheckTest, EachDemoDisc) {
       accepted = disc(c.image);
       EXPECT_EQ(app->discCheck.discDetail, "");
       EXPECT_EQ(app->nav.screen(), Screen::main);
-      EXPECT_EQ(app->build.statusText, "");
+      EXPECT_EQ(say(app->build.statusText), "");
     } else {
       EXPECT_NE(app->discCheck.discDetail.find(c.detailWord), std::string::npos)
           << app->discCheck.discDetail;
@@ -96,7 +97,7 @@ TEST_F(DiscCheckTest, ANewCheckEmptiesTheOldVerdictAndAChoiceDuringACheckIsIgnor
   startDiscCheck(*app, disc("scrapfury-europe.iso"));
   EXPECT_EQ(app->discCheck.discVerdict, "");
   EXPECT_EQ(app->discCheck.discDetail, "");
-  EXPECT_EQ(app->discCheck.chooseError, "");
+  EXPECT_EQ(say(app->discCheck.chooseError), "");
   // The running check decides, whatever is chosen meanwhile.
   startDiscCheck(*app, disc("scrapfury-usa.iso"));
   takeDialogAnswer(*app, {FileDialogAnswer::Kind::chosen, disc("scrapfury-usa.iso"), ""});
@@ -109,7 +110,7 @@ TEST_F(DiscCheckTest, ANewCheckEmptiesTheOldVerdictAndAChoiceDuringACheckIsIgnor
 TEST_F(DiscCheckTest, DialogAnswers) {
   // No dialog on this desktop: one sentence, until a check starts.
   takeDialogAnswer(*app, {FileDialogAnswer::Kind::failed, "", "no portal, no zenity"});
-  EXPECT_EQ(app->discCheck.chooseError,
+  EXPECT_EQ(say(app->discCheck.chooseError),
             "No file dialog can be shown on this desktop. Drop the disc image onto this window "
             "instead.");
   EXPECT_FALSE(app->discCheck.running());
@@ -125,7 +126,7 @@ TEST_F(DiscCheckTest, DialogAnswers) {
 
   takeDialogAnswer(*app, {FileDialogAnswer::Kind::chosen, disc("scrapfury-usa.iso"), ""});
   EXPECT_TRUE(app->discCheck.running());
-  EXPECT_EQ(app->discCheck.chooseError, "");
+  EXPECT_EQ(say(app->discCheck.chooseError), "");
   pollToEnd();
   EXPECT_EQ(app->settings.disc, disc("scrapfury-usa.iso"));
   EXPECT_EQ(savedSettings().disc, disc("scrapfury-usa.iso"));
@@ -136,9 +137,9 @@ TEST_F(DiscCheckTest, AskingAgainWhileTheDialogIsOpenSaysSo) {
   // answered with a sentence, which ends when the dialog answers.
   app->discCheck.chooseError = dialogAlreadyOpenText();
   takeDialogAnswer(*app, {FileDialogAnswer::Kind::cancelled, "", ""});
-  EXPECT_EQ(app->discCheck.chooseError, "");
+  EXPECT_EQ(say(app->discCheck.chooseError), "");
   setLanguage("fr");
-  EXPECT_NE(dialogAlreadyOpenText().find("déjà ouverte"), std::string::npos);
+  EXPECT_NE(say(dialogAlreadyOpenText()).find("déjà ouverte"), std::string::npos);
 }
 
 TEST_F(DiscCheckTest, DialogTextsInBothLanguages) {
@@ -154,7 +155,7 @@ TEST_F(DiscCheckTest, DialogTextsInBothLanguages) {
   filters = discImageFilters();
   EXPECT_EQ(filters[0].label, "Images disque (*.iso, *.bin, *.cue)");
   EXPECT_EQ(filters[1].label, "Tous les fichiers (*.*)");
-  EXPECT_EQ(noFileDialogText(),
+  EXPECT_EQ(say(noFileDialogText()),
             "Aucune fenêtre de choix de fichier ne peut s'ouvrir sur ce bureau. Déposez plutôt "
             "l'image disque sur cette fenêtre.");
 }

@@ -106,6 +106,40 @@ TEST_F(Catalogues, LocaleNamesFindTheirLanguage) {
     EXPECT_EQ(languageOfLocale(c.locale), c.code) << c.locale;
 }
 
+// "1 texture", "7 textures": each language's own plural rule picks the form.
+TEST_F(Catalogues, CountsTakeTheFormOfEachLanguagesPluralRule) {
+  const char* one = "%lu enhanced texture, in your user folder.";
+  const char* many = "%lu enhanced textures, in your user folder.";
+  struct Case {
+    const char* code;
+    unsigned long n;
+    const char* form;
+  };
+  const Case cases[] = {
+      {"en", 1, "%lu enhanced texture, in your user folder."},
+      {"en", 0, "%lu enhanced textures, in your user folder."},
+      {"en", 7, "%lu enhanced textures, in your user folder."},
+      {"fr", 0, "%lu texture améliorée, dans votre dossier utilisateur."},
+      {"fr", 1, "%lu texture améliorée, dans votre dossier utilisateur."},
+      {"fr", 7, "%lu textures améliorées, dans votre dossier utilisateur."},
+      {"de", 1, "%lu verbesserte Textur, in deinem Benutzerordner."},
+      {"de", 0, "%lu verbesserte Texturen, in deinem Benutzerordner."},
+      {"pt_BR", 1, "%lu textura melhorada, na sua pasta de usuário."},
+      {"pt_BR", 2, "%lu texturas melhoradas, na sua pasta de usuário."},
+      {"ru", 1, "%lu улучшенная текстура, в вашей папке пользователя."},
+      {"ru", 21, "%lu улучшенная текстура, в вашей папке пользователя."},
+      {"ru", 3, "%lu улучшенные текстуры, в вашей папке пользователя."},
+      {"ru", 22, "%lu улучшенные текстуры, в вашей папке пользователя."},
+      {"ru", 5, "%lu улучшенных текстур, в вашей папке пользователя."},
+      {"ru", 11, "%lu улучшенных текстур, в вашей папке пользователя."},
+      {"ru", 12, "%lu улучшенных текстур, в вашей папке пользователя."},
+  };
+  for (const Case& c : cases) {
+    setLanguage(c.code);
+    EXPECT_STREQ(trn(one, many, c.n), c.form) << c.code << " " << c.n;
+  }
+}
+
 TEST_F(Catalogues, TablesAreSortedAndKeepTheirIdsFormatDirectives) {
   for (std::size_t i = 1; i < kCatalogueCount; ++i) {
     const Catalogue& catalogue = kCatalogues[i];

@@ -64,13 +64,13 @@ void open(Opened& opened, const std::string& releaseDir) {
 class OpenReleaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedFrench = (language() == "fr");
+    savedLanguage = language();
     release = folder / "release";
     user = folder / "user";
     bin = folder / "bin";
     fs::create_directories(utf8Path(release));
     fs::create_directories(utf8Path(bin));
-    for (const char* name : {"APPDATA", "XDG_DATA_HOME", "LC_ALL", "LC_MESSAGES"}) {
+    for (const char* name : {"APPDATA", "XDG_DATA_HOME", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
       setEnv(name, "");
     }
     setEnv("ZA2D_USER_DIR", user);
@@ -78,7 +78,7 @@ class OpenReleaseTest : public ::testing::Test {
     setEnv("LANG", "C.UTF-8");
     setEnv("PATH", bin);
   }
-  void TearDown() override { setLanguage(savedFrench ? "fr" : "en"); }
+  void TearDown() override { setLanguage(savedLanguage); }
 
   void makeCompleteRelease() {
     testing::writeFile(release + "/source/tools/scf_build.py", "");
@@ -93,10 +93,10 @@ class OpenReleaseTest : public ::testing::Test {
 #endif
   }
 
-  testing::EnvGuard env{{"ZA2D_USER_DIR", "APPDATA", "XDG_DATA_HOME", "HOME", "LC_ALL",
+  testing::EnvGuard env{{"ZA2D_USER_DIR", "APPDATA", "XDG_DATA_HOME", "HOME", "LANGUAGE", "LC_ALL",
                          "LC_MESSAGES", "LANG", "PATH"}};
   testing::TempFolder folder;
-  bool savedFrench = false;
+  std::string savedLanguage;
   std::string release;
   std::string user;
   std::string bin;
@@ -246,11 +246,12 @@ TEST_F(OpenReleaseTest, LoadsVideoSettings) {
 
 struct LanguageCase {
   const char* name;
-  const char* setting;  // nullptr: no launcher.ini
+  const char* setting;       // nullptr: no launcher.ini
+  const char* languageList;  // LANGUAGE
   const char* lcAll;
   const char* lcMessages;
   const char* lang;
-  bool french;
+  const char* code;  // the interface language chosen
 };
 
 class LanguageTest : public OpenReleaseTest, public ::testing::WithParamInterface<LanguageCase> {};
@@ -265,11 +266,14 @@ TEST_P(LanguageTest, PicksTheInterfaceLanguage) {
   makeCompleteRelease();
   if (c.setting) testing::writeFile(user + "/launcher.ini", std::string("language = ") + c.setting);
   const std::string before = c.setting ? testing::readFile(user + "/launcher.ini") : "";
-  testing::setOrUnset({{"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}});
-  setLanguage(!c.french ? "fr" : "en");
+  testing::setOrUnset({{"LANGUAGE", c.languageList},
+                       {"LC_ALL", c.lcAll},
+                       {"LC_MESSAGES", c.lcMessages},
+                       {"LANG", c.lang}});
+  setLanguage(std::string_view(c.code) == "en" ? "fr" : "en");
   Opened opened;
   open(opened, release);
-  EXPECT_EQ(language() == "fr", c.french);
+  EXPECT_EQ(language(), c.code);
   // The chosen default is never written back.
   EXPECT_EQ(testing::exists(user + "/launcher.ini"), c.setting != nullptr);
   if (c.setting) EXPECT_EQ(testing::readFile(user + "/launcher.ini"), before);
@@ -278,16 +282,31 @@ TEST_P(LanguageTest, PicksTheInterfaceLanguage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageTest,
     ::testing::Values(
-        LanguageCase{"FrenchDesktop", nullptr, nullptr, nullptr, "fr_FR.UTF-8", true},
-        LanguageCase{"EnglishDesktop", nullptr, nullptr, nullptr, "en_GB.UTF-8", false},
-        LanguageCase{"NoLocale", nullptr, nullptr, nullptr, nullptr, false},
-        LanguageCase{"LcAllFirst", nullptr, "en_US.UTF-8", nullptr, "fr_FR", false},
-        LanguageCase{"LcMessagesBeforeLang", nullptr, nullptr, "fr_CA", "en_US", true},
-        LanguageCase{"EmptyLcAllIgnored", nullptr, "", nullptr, "fr_BE", true},
-        LanguageCase{"SettingGerman", "de", nullptr, nullptr, "fr_FR", false},
-        LanguageCase{"SettingFrench", "fr", nullptr, nullptr, "en_US", true},
-        LanguageCase{"SettingEnglish", "en", nullptr, nullptr, "fr_FR", false},
-        LanguageCase{"EmptySettingUsesDesktop", "", nullptr, nullptr, "fr_FR", true}),
+        LanguageCase{"FrenchDesktop", nullptr, nullptr, nullptr, nullptr, "fr_FR.UTF-8", "fr"},
+        LanguageCase{"EnglishDesktop", nullptr, nullptr, nullptr, nullptr, "en_GB.UTF-8", "en"},
+        LanguageCase{"NoLocale", nullptr, nullptr, nullptr, nullptr, nullptr, "en"},
+        LanguageCase{"LcAllFirst", nullptr, nullptr, "en_US.UTF-8", nullptr, "fr_FR", "en"},
+        LanguageCase{"LcMessagesBeforeLang", nullptr, nullptr, nullptr, "fr_CA", "en_US", "fr"},
+        LanguageCase{"EmptyLcAllIgnored", nullptr, nullptr, "", nullptr, "fr_BE", "fr"},
+        LanguageCase{"LanguageListFirst", nullptr, "fr:en", nullptr, nullptr, "en_US.UTF-8", "fr"},
+        LanguageCase{"LanguageListSkipsTheUnknown", nullptr, "xx:fr", nullptr, nullptr, "en_US",
+                     "fr"},
+        LanguageCase{"LanguageListIgnoredUnderC", nullptr, "fr", nullptr, nullptr, "C", "en"},
+        LanguageCase{"UnknownDesktopGivesEnglish", nullptr, nullptr, nullptr, nullptr, "xx_YY",
+                     "en"},
+        LanguageCase{"GermanDesktop", nullptr, nullptr, nullptr, nullptr, "de_AT.UTF-8", "de"},
+        LanguageCase{"BrazilianDesktop", nullptr, nullptr, nullptr, nullptr, "pt_BR.UTF-8",
+                     "pt_BR"},
+        LanguageCase{"PortugueseDesktopGivesEnglish", nullptr, nullptr, nullptr, nullptr, "pt_PT",
+                     "en"},
+        LanguageCase{"RussianList", nullptr, "ru:en", nullptr, nullptr, "en_US.UTF-8", "ru"},
+        LanguageCase{"SpanishLcMessages", nullptr, nullptr, nullptr, "es_ES", "en_US", "es"},
+        LanguageCase{"SettingUnknown", "xx", nullptr, nullptr, nullptr, "fr_FR", "en"},
+        LanguageCase{"SettingGerman", "de", nullptr, nullptr, nullptr, "fr_FR", "de"},
+        LanguageCase{"SettingBrazilian", "pt_BR", nullptr, nullptr, nullptr, "fr_FR", "pt_BR"},
+        LanguageCase{"SettingFrench", "fr", nullptr, nullptr, nullptr, "en_US", "fr"},
+        LanguageCase{"SettingEnglish", "en", "fr", nullptr, nullptr, "fr_FR", "en"},
+        LanguageCase{"EmptySettingUsesDesktop", "", nullptr, nullptr, nullptr, "fr_FR", "fr"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OpenReleaseTest, RelativeUserFolderIsMadeAbsoluteAndCreated) {

@@ -117,9 +117,8 @@ TEST_F(DiscListDialogTest, ShowsSearchingThenTheImagesNewestFirstInBothLanguages
     turn();
     turn();
     std::vector<DrawnRun> runs = dialogRuns();
-    EXPECT_TRUE(findRun(runs, tr("Searching…", "Recherche…"))) << joined(runs);
-    EXPECT_TRUE(
-        findRun(runs, tr("Disc images on this computer", "Images disque sur cet ordinateur")));
+    EXPECT_TRUE(findRun(runs, tr("Searching…"))) << joined(runs);
+    EXPECT_TRUE(findRun(runs, tr("Disc images on this computer")));
     *release = true;
     waitForList();
     runs = dialogRuns();
@@ -132,8 +131,8 @@ TEST_F(DiscListDialogTest, ShowsSearchingThenTheImagesNewestFirstInBothLanguages
     std::string folder = places() + kFolderSeparator + "Mes jeux";
     std::replace(folder.begin(), folder.end(), '/', kFolderSeparator);
     EXPECT_TRUE(findRun(runs, folder)) << joined(runs);
-    EXPECT_TRUE(findRun(runs, tr("Close", "Fermer"))) << joined(runs);
-    EXPECT_FALSE(findRun(runs, tr("Searching…", "Recherche…")));
+    EXPECT_TRUE(findRun(runs, tr("Close"))) << joined(runs);
+    EXPECT_FALSE(findRun(runs, tr("Searching…")));
     app.discList.hide();
     turn();
   }
@@ -183,9 +182,9 @@ TEST_F(DiscListDialogTest, NothingFoundSaysWhereItLookedAndOffersTheFileDialog) 
     app.discList.show();
     waitForList();
     const std::vector<DrawnRun> runs = dialogRuns();
-    EXPECT_TRUE(findRun(runs, tr("No disc image", "Aucune image disque"))) << joined(runs);
+    EXPECT_TRUE(findRun(runs, french ? "Aucune image disque" : "No disc image")) << joined(runs);
     EXPECT_TRUE(findRun(runs, places())) << joined(runs);
-    EXPECT_TRUE(findRun(runs, tr("Select your disc image…", "Choisir votre image disque…")));
+    EXPECT_TRUE(findRun(runs, tr("Select your disc image…")));
     app.discList.hide();
   }
 }
@@ -275,9 +274,9 @@ TEST_F(DiscListDialogTest, TheWelcomeScreenOffersTheListBesideTheFileDialog) {
       const std::vector<DrawnRun> own = drawnRuns(window->DrawList);
       runs.insert(runs.end(), own.begin(), own.end());
     }
-    const DrawnRun* select =
-        findRun(runs, tr("Select your disc image…", "Choisir votre image disque…"));
-    const DrawnRun* find = findRun(runs, tr("Find disc images", "Chercher les images disque"));
+    const DrawnRun* select = findRun(runs, tr("Select your disc image…"));
+    const DrawnRun* find =
+        findRun(runs, c.french ? "Chercher les images disque" : "Find disc images");
     ASSERT_NE(select, nullptr) << joined(runs);
     ASSERT_NE(find, nullptr) << joined(runs);
     EXPECT_EQ(find->min.y > select->max.y, !c.sameLine) << c.width;

@@ -101,8 +101,8 @@ class LayoutFit : public ::testing::Test {
   }
 
   // A fresh App showing the screen, drawn until it settles; the last frame is recorded.
-  void show(const ShownScreen& screen, bool french) {
-    setLanguage(french ? "fr" : "en");
+  void show(const ShownScreen& screen, std::string_view code) {
+    setLanguage(code);
     app = std::make_unique<App>();
     layOutScreenApp(*app, dir);
     std::filesystem::remove_all(app->layout.gameDir);
@@ -171,7 +171,7 @@ std::string misfits(float scale, ImVec2 window) {
   return faults;
 }
 
-TEST_F(LayoutFit, EveryScreenFitsAtEverySizeInBothLanguages) {
+TEST_F(LayoutFit, EveryScreenFitsAtEverySizeInEveryLanguage) {
   for (float scale : {1.0f, 2.0f}) {
     gui.reset();  // the old one puts the scale back when it goes
     gui = std::make_unique<HeadlessGui>(scale, ImVec2(1120.0f * scale, 760.0f * scale));
@@ -179,11 +179,12 @@ TEST_F(LayoutFit, EveryScreenFitsAtEverySizeInBothLanguages) {
       const ImVec2 window(size.width * scale, size.height * scale);
       ImGui::GetIO().DisplaySize = window;
       for (const ShownScreen& screen : kScreens) {
-        for (bool french : {false, true}) {
-          SCOPED_TRACE(std::string(screen.name) + (french ? " fr " : " en ") +
+        for (const Language& each : languages()) {
+          const std::string code(each.code);
+          SCOPED_TRACE(std::string(screen.name) + " " + code + " " +
                        std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)) +
                        " scale " + std::to_string(int(scale)));
-          show(screen, french);
+          show(screen, code);
           EXPECT_EQ(misfits(scale, window), "");
           const CardBodyRecord card = cardBodyRecord();
           EXPECT_EQ(card.moreHint, card.scrolls) << "at the top, a body that scrolls says so";
@@ -239,10 +240,11 @@ TEST_F(LayoutFit, TheMainActionIsInViewAtEveryWindowSize) {
       const std::string name = screen.name;
       if (name.rfind("settings", 0) == 0 || name == "maintenance" || name == "missing files")
         continue;  // their first control is the page's top
-      for (bool french : {false, true}) {
-        SCOPED_TRACE(name + (french ? " fr " : " en ") + std::to_string(int(size.width)) + "x" +
+      for (const Language& each : languages()) {
+        const std::string code(each.code);
+        SCOPED_TRACE(name + " " + code + " " + std::to_string(int(size.width)) + "x" +
                      std::to_string(int(size.height)));
-        show(screen, french);
+        show(screen, code);
         EXPECT_EQ(visibleInCard(kMainActionRecord), "");
         EXPECT_EQ(misfits(1.0f, ImVec2(size.width, size.height)), "");
       }
@@ -255,10 +257,11 @@ TEST_F(LayoutFit, TheMainActionIsInViewAtEveryWindowSize) {
 TEST_F(LayoutFit, TheLanguageSwitchIsInTheHeaderOfEveryScreen) {
   gui = std::make_unique<HeadlessGui>(1.0f, ImVec2(1120.0f, 760.0f));
   for (const ShownScreen& screen : kScreens) {
-    for (bool french : {false, true}) {
-      SCOPED_TRACE(std::string(screen.name) + (french ? " fr" : " en"));
-      show(screen, french);
-      const std::string label = french ? "English###lang" : "Français###lang";
+    for (const Language& each : languages()) {
+      const std::string code(each.code);
+      SCOPED_TRACE(std::string(screen.name) + " " + code);
+      show(screen, code);
+      const std::string label = std::string(each.ownName) + "###lang";
       bool found = false;
       for (const LayoutRect& rect : layoutRecord())
         found = found || (rect.what == label && rect.part == LayoutPart::header);
@@ -293,10 +296,11 @@ TEST_F(LayoutFit, TheAnswerToWhatThePlayerDidComesIntoView) {
     gui.reset();
     gui = std::make_unique<HeadlessGui>(1.0f, ImVec2(size.width, size.height));
     for (const Case& c : cases) {
-      for (bool french : {false, true}) {
-        SCOPED_TRACE(std::string(c.name) + (french ? " fr " : " en ") +
-                     std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
-        show(*c.screen, french);
+      for (const Language& each : languages()) {
+        const std::string code(each.code);
+        SCOPED_TRACE(std::string(c.name) + " " + code + " " + std::to_string(int(size.width)) +
+                     "x" + std::to_string(int(size.height)));
+        show(*c.screen, code);
         if (c.updateAnswer) {
           // A closed port answers at once: the check fails with the system's reason.
           app->updateCheck.start("http://127.0.0.1:9/releases/latest", true);
@@ -366,12 +370,13 @@ TEST_F(LayoutFit, TheDeckScreenInGamingModeShowsEveryPageWhole) {
   ASSERT_EQ(plan.scale, 1.0f);
   lastInput = InputKind::gamepad;
   for (const ShownScreen& screen : kScreens) {
-    for (bool french : {false, true}) {
-      SCOPED_TRACE(std::string(screen.name) + (french ? " fr" : " en"));
+    for (const Language& each : languages()) {
+      const std::string code(each.code);
+      SCOPED_TRACE(std::string(screen.name) + " " + code);
       // A fresh window each time: the focus starts on the page, as after a change of page.
       gui.reset();
       gui = std::make_unique<HeadlessGui>(plan.scale, ImVec2(1280.0f, 800.0f));
-      show(screen, french);
+      show(screen, code);
       EXPECT_EQ(misfits(1.0f, ImVec2(1280.0f, 800.0f)), "");
       EXPECT_EQ(footerOverlaps(), "");
       EXPECT_FALSE(cardBodyRecord().scrolls)
@@ -380,7 +385,7 @@ TEST_F(LayoutFit, TheDeckScreenInGamingModeShowsEveryPageWhole) {
       if (cardBodyRecord().scrolls) expectThePadReachesEveryControl();
       bool hints = false;
       for (const LayoutRect& rect : layoutRecord())
-        hints = hints || rect.what == (french ? "Retour" : "Back");
+        hints = hints || rect.what == tr("Back");
       EXPECT_TRUE(hints);
     }
   }
@@ -389,7 +394,7 @@ TEST_F(LayoutFit, TheDeckScreenInGamingModeShowsEveryPageWhole) {
 
 TEST_F(LayoutFit, TheWheelAndPageKeysScrollASettingsBodyThatDoesNotFit) {
   gui = std::make_unique<HeadlessGui>(1.0f, ImVec2(980.0f, 700.0f));
-  show(kScreens[6], true);
+  show(kScreens[6], "fr");
   ASSERT_TRUE(cardBodyRecord().scrolls) << "French Settings at 980 × 700 is taller than its card";
   const CardBodyRecord card = cardBodyRecord();
   auto bodyScroll = [&] {
@@ -419,7 +424,7 @@ TEST_F(LayoutFit, TheWheelAndPageKeysScrollASettingsBodyThatDoesNotFit) {
 
 TEST_F(LayoutFit, WideWindowsCentreTheColumn) {
   gui = std::make_unique<HeadlessGui>(1.0f, ImVec2(1900.0f, 1040.0f));
-  show(kScreens[6], false);
+  show(kScreens[6], "en");
   const CardBodyRecord& card = cardBodyRecord();
   EXPECT_FLOAT_EQ(card.cardMin.x, 430.0f);
   EXPECT_FLOAT_EQ(card.cardMax.x, 1470.0f);

@@ -128,21 +128,31 @@ TEST_F(MainWindow, WhatsNewDialogIsAtMost820PointsWide) {
   }
 }
 
-TEST_F(MainWindow, LanguagePillFlipsTheLanguageAndSavesIt) {
+// The header's chooser opens the list of languages under it; choosing one saves it.
+TEST_F(MainWindow, LanguageChooserInTheHeaderSwitchesTheLanguageAndSavesIt) {
   open(1.0f, ImVec2(1120.0f, 760.0f));
   app.nav.go(Screen::welcome);
+  setLanguage("en");
   const ImVec2 pill(1120.0f - 154.0f + 20.0f, 30.0f + 10.0f);
   click(pill);
+  EXPECT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the list is open";
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  ASSERT_FALSE(g.OpenPopupStack.empty());
+  ImGuiWindow* list = g.OpenPopupStack.back().Window;
+  ASSERT_NE(list, nullptr);
+  EXPECT_GE(list->Pos.y, 30.0f + 20.0f) << "under the pill";
+  EXPECT_LE(list->Pos.x + list->Size.x, 1120.0f) << "inside the window";
+  // The second item is the first language after English: French.
+  const float rowHeight = (list->Size.y - 2.0f * ImGui::GetStyle().WindowPadding.y) /
+                          static_cast<float>(languages().size());
+  click(ImVec2(list->Pos.x + list->Size.x / 2.0f,
+               list->Pos.y + ImGui::GetStyle().WindowPadding.y + rowHeight * 1.5f));
   EXPECT_EQ(language(), "fr");
   EXPECT_EQ(app.settings.language, "fr");
   LauncherSettings saved;
   ASSERT_TRUE(saved.load(app.layout.launcherIni));
   EXPECT_EQ(saved.language, "fr");
-
-  click(pill);
-  EXPECT_EQ(language(), "en");
-  ASSERT_TRUE(saved.load(app.layout.launcherIni));
-  EXPECT_EQ(saved.language, "en") << "launcher.ini holds the last choice";
+  EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the list closes";
 }
 
 TEST_F(MainWindow, TabsAppearFromTheMainScreenOnAndEscapeReturnsToPlay) {

@@ -2,6 +2,7 @@
 // and the pad's B close every dialog, the tabs switch by LB / RB and Ctrl+Tab, Start plays only
 // when the game is ready, the footer names the pad's buttons after a pad input, and the focused
 // control wears the focus ring.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -399,6 +400,37 @@ TEST_F(Navigation, BClosesTheResolutionListOnly) {
   EXPECT_EQ(app.nav.tab(), Tab::play) << "a second B goes back to Play";
 }
 
+// The header's language chooser works with the pad and the keys alone: A or Enter opens the
+// list with the focus on the language in use, the D-pad or the arrows move, A or Enter chooses.
+TEST_F(Navigation, TheLanguageChooserWorksWithThePadAndTheKeys) {
+  struct Step {
+    ImGuiKey open, next;
+    const char* shown;
+    const char* code;
+  };
+  const Step steps[] = {
+      {ImGuiKey_GamepadFaceDown, ImGuiKey_GamepadDpadDown, "English", "fr"},
+      {ImGuiKey_Enter, ImGuiKey_DownArrow, "Français", "de"},
+  };
+  setLanguage("en");
+  arrange(kWelcome);
+  draw(3);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.code);
+    for (int tries = 0; tries < 40 && focusedWidget() != step.shown; ++tries)
+      press(ImGuiKey_Tab);
+    ASSERT_EQ(focusedWidget(), step.shown);
+    press(step.open);
+    EXPECT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the list is open";
+    press(step.next);
+    press(step.open);
+    EXPECT_EQ(language(), step.code);
+    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the list closed";
+    EXPECT_THAT(testing::readFile(app.layout.launcherIni),
+                ::testing::HasSubstr(std::string("language = ") + step.code));
+  }
+}
+
 // The pad's A activates the focused control, and the trace says which.
 TEST_F(Navigation, PadAActivatesTheFocusedControl) {
   arrange(kNotBuilt);
@@ -427,7 +459,6 @@ TEST_F(Navigation, AControlKeepsTheFocusWhenPressingItChangesItsLabel) {
   const Case cases[] = {
       {settings, "Background motion: on", "Background motion: off"},
       {settings, "Check for updates at start: on", "Check for updates at start: off"},
-      {kWelcome, "Français", "English"},  // the header's language pill
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);

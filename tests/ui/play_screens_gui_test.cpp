@@ -1,6 +1,7 @@
 // The welcome, Play tab, preparing and stopped screens through the real window host under an X
 // server; the screenshots stay in the build folder's artifacts/ui/ for a person to look at.
 #include "platform/clock.h"
+#include "release/message.h"
 #include "ui/palette.h"
 #include "window_screens.h"
 
@@ -36,7 +37,7 @@ TEST_F(PlayScreens, PlayTabReadyWithItsStatusLine) {
   app.nav.go(Screen::main);
   buildGame();
   app.build.status = BuildRun::Status::ready;
-  app.build.statusSeconds = 12 * 60 + 34;
+  app.build.statusText = message("The game is ready. Prepared in %s.", {literal("12:34")});
   shoot("play-ready", colGood);
 }
 

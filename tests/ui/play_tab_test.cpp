@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "release/message.h"
 #include "screen_fixture.h"
 #include "support/running_tasks.h"
 #include "ui/screens/play_disc_section.h"
@@ -140,8 +141,7 @@ TEST_F(PlayTab, DiscVerdictBelowTheButtonAndHiddenWhileTheNextCheckRuns) {
 TEST_F(PlayTab, StatusLinesFollowTheLanguageAndAStopIsSaidOnce) {
   buildGame();
   app.build.status = BuildRun::Status::ready;
-  app.build.statusSeconds = 32;
-  app.build.statusText = "The game is ready. Prepared in 0:32.";
+  app.build.statusText = message("The game is ready. Prepared in %s.", {literal("0:32")});
   setLanguage("fr");
   auto runs = drawTab();
   EXPECT_TRUE(exactRun(runs, "Le jeu est prêt. Préparé en 0:32.")) << joined(runs);
@@ -150,12 +150,13 @@ TEST_F(PlayTab, StatusLinesFollowTheLanguageAndAStopIsSaidOnce) {
 
   app.settings.buildPending = true;
   app.build.status = BuildRun::Status::stopped;
+  app.build.statusText = message("Stopped. Preparing continues from there next time.");
   runs = drawTab();
   EXPECT_TRUE(exactRun(runs, "Stopped. Preparing continues from there next time.")) << joined(runs);
   EXPECT_FALSE(exactRun(runs, "It continues where it left off.")) << "said once, not twice";
   // After a restart there is no status line: the section says it.
   app.build.status = BuildRun::Status::none;
-  app.build.statusText.clear();
+  app.build.statusText = {};
   runs = drawTab();
   EXPECT_TRUE(exactRun(runs, "It continues where it left off.")) << joined(runs);
 }
@@ -163,7 +164,7 @@ TEST_F(PlayTab, StatusLinesFollowTheLanguageAndAStopIsSaidOnce) {
 TEST_F(PlayTab, StatusLineInItsOwnColour) {
   buildGame();
   app.build.status = BuildRun::Status::ready;
-  app.build.statusSeconds = 15 * 60;
+  app.build.statusText = message("The game is ready. Prepared in %s.", {literal("15:00")});
   auto runs = drawTab();
   const DrawnRun* status = exactRun(runs, "The game is ready. Prepared in 15:00.");
   ASSERT_TRUE(status) << joined(runs);
@@ -171,6 +172,7 @@ TEST_F(PlayTab, StatusLineInItsOwnColour) {
 
   app.settings.buildPending = true;
   app.build.status = BuildRun::Status::stopped;
+  app.build.statusText = message("Stopped. Preparing continues from there next time.");
   runs = drawTab();
   status = exactRun(runs, "Stopped. Preparing continues from there next time.");
   ASSERT_TRUE(status) << joined(runs);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "release/message.h"
 #include "screen_fixture.h"
 #include "ui/screens/video_section.h"
 
@@ -175,18 +176,39 @@ TEST_F(SettingsTab, LauncherSwitchesSaveAtOnce) {
   }
 }
 
-TEST_F(SettingsTab, LanguagePillsSwitchAndSave) {
-  clickText("Français");
-  EXPECT_EQ(language(), "fr");
-  EXPECT_THAT(testing::readFile(app.layout.launcherIni), HasSubstr("\nlanguage = fr\n"));
-  auto runs = drawTab();
-  SCOPED_TRACE(joined(runs));
-  EXPECT_EQ(exactRun(runs, "Français")->colour, opaque(colText));
-  EXPECT_EQ(exactRun(runs, "English")->colour, opaque(colMuted));
-
-  clickText("English");
-  EXPECT_EQ(language(), "en");
-  EXPECT_THAT(testing::readFile(app.layout.launcherIni), HasSubstr("\nlanguage = en\n"));
+// The chooser names the interface language; its list names every language in its own name,
+// and choosing one switches every text at once and keeps the code in launcher.ini.
+TEST_F(SettingsTab, LanguageChooserListsEveryLanguageInItsOwnNameAndSaves) {
+  struct Step {
+    const char* shown;  // the chooser's label before the choice
+    const char* chosen;
+    const char* code;
+    const char* window;  // "Window" in the chosen language
+  };
+  const Step steps[] = {
+      {"English", "Deutsch", "de", "Fenster"},
+      {"Deutsch", "Русский", "ru", "Окно"},
+      {"Русский", "Français", "fr", "Fenêtre"},
+      {"Français", "English", "en", "Window"},
+  };
+  setLanguage("en");
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.code);
+    clickText(step.shown);
+    const auto items = sizeListRuns();
+    for (const Language& each : languages())
+      EXPECT_TRUE(exactRun(items, std::string(each.ownName))) << each.ownName << joined(items);
+    const DrawnRun* run = exactRun(items, step.chosen);
+    ASSERT_TRUE(run) << joined(items);
+    clickRun(*run, body);
+    gui->frame(body);
+    EXPECT_EQ(language(), step.code);
+    EXPECT_THAT(testing::readFile(app.layout.launcherIni),
+                HasSubstr(std::string("\nlanguage = ") + step.code + "\n"));
+    const auto runs = drawTab();
+    EXPECT_TRUE(exactRun(runs, step.chosen)) << "the chooser names the language now";
+    EXPECT_TRUE(exactRun(runs, step.window)) << joined(runs);
+  }
 }
 
 TEST_F(SettingsTab, EveryTextInBothLanguages) {
@@ -204,8 +226,7 @@ TEST_F(SettingsTab, EveryTextInBothLanguages) {
       {"Saved. The game uses it the next time it starts.",
        "Enregistré. Le jeu l'utilisera au prochain démarrage."},
       {"Launcher", "Lanceur"},
-      {"English", "English"},
-      {"Français", "Français"},
+      {"English", "Français"},
       {"Background motion: on", "Animation du fond : oui"},
       {"Check for updates at start: on", "Vérifier les mises à jour au démarrage : oui"},
       {"It only asks GitHub for the latest version number; nothing is downloaded or sent.",
@@ -237,10 +258,11 @@ TEST_F(SettingsTab, EveryTextInBothLanguages) {
 TEST_F(SettingsTab, TexturePanelInTheRightHalfAndLauncherOptionsBelowBothColumns) {
   app.videoSaved = true;
   // A reason long enough to make the right column clearly the taller one.
-  app.enhance.runError.clear();
+  std::string reason;
   for (int line = 0; line < 5; ++line)
-    app.enhance.runError += "The texture script stopped for a long reason that fills a line. ";
-  app.enhance.runError += "The right column ends lower than the left one does.";
+    reason += "The texture script stopped for a long reason that fills a line. ";
+  reason += "The right column ends lower than the left one does.";
+  app.enhance.runError = literal(reason);
   const auto runs = drawTab();
   SCOPED_TRACE(joined(runs));
   const DrawnRun* window = exactRun(runs, "Window");

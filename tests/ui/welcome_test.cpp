@@ -1,5 +1,6 @@
 #include "ui/screens/welcome.h"
 
+#include "release/message.h"
 #include "screen_fixture.h"
 #include "support/running_tasks.h"
 
@@ -75,7 +76,7 @@ TEST_F(Welcome, RefusedImageShowsTheVerdictAndTheKitsReason) {
 TEST_F(Welcome, AMissingFileDialogIsExplainedUnderTheButton) {
   const std::string sentence = "No file dialog can be shown on this desktop.";
   EXPECT_FALSE(findRun(drawWelcomeBody(), "No file dialog"));
-  app.discCheck.chooseError = sentence;
+  app.discCheck.chooseError = literal(sentence);
   const auto runs = drawWelcomeBody();
   const DrawnRun* error = findRun(runs, "No file dialog");
   ASSERT_TRUE(error) << joined(runs);

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "prepare/disc_choose.h"
+#include "release/message.h"
 #include "ui/palette.h"
 #include "ui/widgets/text.h"
 
@@ -9,8 +10,7 @@ namespace scf {
 
 void drawChooseError(const App& app) {
   if (app.discCheck.chooseError.empty()) return;
-  const std::string text =
-      sayNow(app.discCheck.chooseError, {kNoFileDialogText, kDialogAlreadyOpenText});
+  const std::string text = say(app.discCheck.chooseError);
   paragraph(text.c_str(), 17.0f, colWarn);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/screens/enhance_panel.h"
 
+#include <cstdio>
 #include <string>
 
 #include "app/app.h"
@@ -9,6 +10,7 @@
 #include "enhance/texture_pack.h"
 #include "imgui.h"
 #include "platform/clock.h"
+#include "release/message.h"
 #include "release/tr.h"
 #include "ui/dialogs/remove_textures_dialog.h"
 #include "ui/palette.h"
@@ -81,9 +83,13 @@ void drawStatus(const App& app) {
   } else if (!app.files.gameBuilt) {
     label(tr("Prepare the game first."), 15.0f, colLabel);
   } else if (run.textureCount > 0 && run.runError.empty() && run.runResult.empty()) {
-    const std::string text =
-        std::to_string(run.textureCount) + tr(" enhanced textures, in your user folder.");
-    label(text.c_str(), 15.0f, colLabel);
+    char text[256];
+    const auto count = static_cast<unsigned long>(run.textureCount);
+    std::snprintf(text, sizeof text,
+                  trn("%lu enhanced texture, in your user folder.",
+                      "%lu enhanced textures, in your user folder.", count),
+                  count);
+    label(text, 15.0f, colLabel);
   }
 }
 
@@ -103,11 +109,10 @@ void drawEnhancePanel(App& app, float width) {
   drawActions(app);
   drawStatus(app);
   if (!run.runError.empty()) {
-    const std::string error = sayNow(run.runError, {kEnhanceCouldNotStart, kEnhanceEnded});
+    const std::string error = say(run.runError);
     wrappedParagraph(error.c_str(), colBad, width);
   } else if (!run.runResult.empty()) {
-    const std::string result =
-        sayNow(run.runResult, {kEnhanceStoppedByUser, kEnhanceRemoved, kEnhanceDone});
+    const std::string result = say(run.runResult);
     wrappedParagraph(result.c_str(), colGood, width);
   }
 }

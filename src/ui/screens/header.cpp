@@ -1,13 +1,14 @@
 #include "ui/screens/header.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/settings_store.h"
 #include "imgui.h"
 #include "release/tr.h"
 #include "ui/layout_record.h"
 #include "ui/palette.h"
+#include "ui/screens/language_chooser.h"
 #include "ui/widgets/pill.h"
 #include "ui/widgets/text.h"
 #include "window/window.h"
@@ -24,26 +25,16 @@ const char* tabName(Tab tab) {
     case Tab::maintenance:
       break;
   }
-  return "Maintenance";
+  return tr("Maintenance");
 }
 
-const char* languagePillLabel() {
-  return language() == "fr" ? "English###lang" : "Français###lang";
-}
-
-// The language pill: alone at the header's right end, or ending at right beside the tabs.
-void drawLanguagePill(App& app, float right, bool besideTabs) {
+// The language chooser: alone at the header's right end, or ending at right beside the tabs.
+void drawLanguageChooser(App& app, float right, bool besideTabs) {
   const float s = uiScale;
   const float width =
-      besideTabs
-          ? measureSpaced(language() == "fr" ? "English" : "Français", 16.0f, 0.0f).x + 30.0f * s
-          : 110.0f * s;
+      besideTabs ? languageChooserWidth(16.0f) : std::max(110.0f * s, languageChooserWidth(16.0f));
   ImGui::SetCursorPos(ImVec2(right - width, 30.0f * s));
-  if (pill(languagePillLabel(), false, 16.0f)) {
-    setLanguage(language() == "fr" ? "en" : "fr");
-    app.settings.language = language();
-    storeLauncherSettings(app);
-  }
+  languageChooser(app, "lang", 16.0f);
 }
 
 // Where the tabs start, counted from the header's right end (drawTabs places them so).
@@ -58,7 +49,8 @@ float tabsOnlyWidth() {
 // The width the language pill and the tabs take at the header's right end.
 float tabsWidth(const App& app) {
   const float s = uiScale;
-  return 110.0f * s + (hasTabs(app.nav.screen()) ? tabsOnlyWidth() + 16.0f * s : 0.0f);
+  return std::max(110.0f * s, languageChooserWidth(16.0f)) +
+         (hasTabs(app.nav.screen()) ? tabsOnlyWidth() + 16.0f * s : 0.0f);
 }
 
 void drawTabs(App& app, float right) {
@@ -98,9 +90,9 @@ void drawHeader(App& app, float left, float width) {
   // The language can be changed from every screen: beside the tabs where there are tabs.
   if (hasTabs(app.nav.screen())) {
     drawTabs(app, left + width);
-    drawLanguagePill(app, left + width - tabsOnlyWidth() - 4.0f * s, true);
+    drawLanguageChooser(app, left + width - tabsOnlyWidth() - 4.0f * s, true);
   } else {
-    drawLanguagePill(app, left + width, false);
+    drawLanguageChooser(app, left + width, false);
   }
 
   const char* title = "Scrapfury";

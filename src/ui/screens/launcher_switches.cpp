@@ -7,35 +7,20 @@
 #include "imgui.h"
 #include "release/tr.h"
 #include "ui/palette.h"
+#include "ui/screens/language_chooser.h"
 #include "ui/widgets/gap.h"
 #include "ui/widgets/pill.h"
 #include "ui/widgets/text.h"
 #include "window/window.h"
 
 namespace scf {
-namespace {
-
-void chooseLanguage(App& app, std::string_view code) {
-  setLanguage(code);
-  app.settings.language = language();
-  storeLauncherSettings(app);
-}
-
-}  // namespace
 
 void drawLauncherSwitches(App& app) {
   const float s = uiScale;
   LauncherSettings& settings = app.settings;
   label(tr("Launcher"), 17.0f, colLabel);
 
-  // Each language in its own name, whatever the interface's language.
-  bool first = true;
-  for (const Language& each : languages()) {
-    if (!first) ImGui::SameLine(0.0f, 8.0f * s);
-    first = false;
-    const std::string id = std::string(each.ownName) + "##" + std::string(each.code);
-    if (pill(id.c_str(), language() == each.code, 18.0f)) chooseLanguage(app, each.code);
-  }
+  languageChooser(app, "settings-lang", 18.0f);
 
   // The background reads the setting itself, so the change shows from the next frame on.
   ImGui::SameLine(0.0f, 28.0f * s);

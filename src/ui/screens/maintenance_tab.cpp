@@ -54,7 +54,7 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
   const float buttonWidth = 270.0f * uiScale;
   const ReleaseLayout& layout = app.layout;
 
-  heading("Maintenance", colText);
+  heading(tr("Maintenance"), colText);
   gap(6.0f);
   // The rows stand a little closer than other items, so that all eight show whole on a
   // 1280 × 800 screen (the Steam Deck's).
