@@ -119,7 +119,7 @@ TEST_F(EnhancePanel, FrenchTexts) {
   const std::string text = joined(runs);
   for (const char* expected :
        {"Textures améliorées (IA)", "Refaire", "Supprimer", "Dans le jeu : oui",
-        "1 textures améliorées, dans votre dossier utilisateur."}) {
+        "1 texture améliorée, dans votre dossier utilisateur."}) {
     EXPECT_TRUE(exactRun(runs, expected)) << expected << "\n" << text;
   }
   std::filesystem::remove(packFile("A.png"));

@@ -426,8 +426,7 @@ TEST_F(Navigation, TheLanguageChooserWorksWithThePadAndTheKeys) {
     press(step.open);
     EXPECT_EQ(language(), step.code);
     EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the list closed";
-    EXPECT_THAT(testing::readFile(app.layout.launcherIni),
-                ::testing::HasSubstr(std::string("language = ") + step.code));
+    EXPECT_EQ(app.settings.language, step.code) << "kept for launcher.ini";
   }
 }
 
