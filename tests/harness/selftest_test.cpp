@@ -509,7 +509,8 @@ TEST_F(SelftestTest, ScreensScenarioPhotographsEveryTab) {
             (std::vector<std::string>{"update check: state 0,   ",
                                       "source " + std::string(40, 'c') + ", built from ",
                                       "screens done"}));
-  EXPECT_EQ(requests.size(), 6u);
+  EXPECT_EQ(requests.size(), 4u + 2u * (languages().size() - 1))
+      << "three tabs, two in each other language, what's new";
 }
 
 TEST_F(SelftestTest, ScreensScenarioWaitsForTheUpdateCheckAtMostSixSeconds) {

@@ -46,6 +46,7 @@ TEST_F(PlayScreens, PlayTabAfterAStop) {
   buildGame();
   app.settings.buildPending = true;
   app.build.status = BuildRun::Status::stopped;
+  app.build.statusText = message("Stopped. Preparing continues from there next time.");
   shoot("play-continue", colWarn);
 }
 
