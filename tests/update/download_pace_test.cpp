@@ -38,17 +38,17 @@ TEST(DownloadPace, ADownloadThatStartsAgainIsMeasuredAnew) {
 }
 
 TEST(DownloadPace, SaysItInTheUsersLanguage) {
-  const bool before = uiFrench;
+  const std::string before(language());
   DownloadPace pace;
   EXPECT_EQ(downloadPaceText(0, 0, pace), "0 bytes");
   for (int tenth = 0; tenth <= 20; ++tenth)
     pace.sample(tenth / 10.0, tenth * 210000ULL, 80000000);
   EXPECT_EQ(downloadPaceText(4200000, 80000000, pace),
             "4.2 MB of 80.0 MB, 2.1 MB/s, about 37 s left");
-  uiFrench = true;
+  setLanguage("fr");
   EXPECT_EQ(downloadPaceText(4200000, 80000000, pace),
             "4,2 Mo sur 80,0 Mo, 2,1 Mo/s, encore environ 37 s");
-  uiFrench = before;
+  setLanguage(before);
   DownloadPace slow;
   slow.sample(0, 0, 3600000000ULL);
   slow.sample(10, 1000000, 3600000000ULL);
