@@ -95,7 +95,7 @@ void logStartFacts(const App& app, const GraphicsFacts& graphics) {
   char scale[48];
   std::snprintf(scale, sizeof(scale), "UI scale: %.2f", static_cast<double>(uiScale));
   logEvent(scale);
-  logEvent(std::string("language: ") + (uiFrench ? "fr" : "en"));
+  logEvent(std::string("language: ") + std::string(language()));
   logEvent("release folder: " + app.layout.releaseDir);
   logEvent("user folder: " + app.layout.userDir);
   if (!app.settings.disc.empty()) logEvent("disc image: " + app.settings.disc);

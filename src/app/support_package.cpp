@@ -202,7 +202,7 @@ SupportInputs supportInputs(const App& app, const GraphicsFacts& graphics) {
   inputs.graphics = graphics;
   inputs.haveGraphics = true;
   inputs.uiScale = uiScale;
-  inputs.language = uiFrench ? "fr" : "en";
+  inputs.language = std::string(language());
   inputs.folderHints = userFolderHints();
   return inputs;
 }

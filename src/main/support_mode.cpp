@@ -25,7 +25,7 @@ bool runSupportPackage(const std::string& releaseFolder, const std::string& file
   inputs.disc = settings.disc;
   inputs.home = userHomeFolder();
   inputs.userName = userLoginName();
-  inputs.language = uiFrench ? "fr" : "en";
+  inputs.language = std::string(language());
   inputs.folderHints = userFolderHints();
 
   LauncherLog log;
