@@ -32,7 +32,7 @@ packages=(build-essential cmake ninja-build pkg-config dpkg-dev
   fonts-dejavu-core libgtest-dev libgmock-dev googletest libbenchmark-dev
   xorriso procps clang-format clang-tidy libsodium-dev libzip-dev minisign ccache
   libwayland-dev libwayland-bin wayland-protocols libdecor-0-dev libdecor-0-plugin-1-cairo weston
-  stress-ng openbox xdotool)
+  stress-ng openbox xdotool gettext)
 # npm usually comes with the machine's Node.js; Debian's own npm only when none is there.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 missing=()
