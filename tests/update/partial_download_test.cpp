@@ -86,7 +86,13 @@ TEST_F(ResumePointTest, AnythingElseIsRemovedAndStartsFromTheBeginning) {
       {"empty", [](const std::string& part) { writeFile(part, ""); }, url, 10},
       {"a folder", [](const std::string& part) { std::filesystem::create_directory(part); }, url,
        10},
-      {"a FIFO", [](const std::string& part) { ::mkfifo(part.c_str(), 0600); }, url, 10},
+      {"a FIFO",
+       [](const std::string& part) {
+#ifndef _WIN32
+         ::mkfifo(part.c_str(), 0600);
+#endif
+       },
+       url, 10},
       {"a link to /dev/zero",
        [](const std::string& part) { std::filesystem::create_symlink("/dev/zero", part); }, url,
        10},
