@@ -46,6 +46,10 @@ FileLock::Outcome FileLock::take(const std::string& path) {
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
+    // A folder answers "access denied" too: it is no lock file, now or later.
+    const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return Outcome::failed;
     // Being deleted by its last holder, or open by one that denies sharing.
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? Outcome::busy
                                                                             : Outcome::failed;

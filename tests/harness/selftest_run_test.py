@@ -313,8 +313,8 @@ class ScreensAndTextureTest(SelftestRunCase):
         commit = (self.work.release / "source" / "release.ini").read_text(encoding="utf-8")
         commit = re.search(r"(?m)^commit = (\w+)$", commit).group(1)
         pictures = ["s1-play", "s2-settings", "s3-maintenance"]
-        for code in ["fr", "de", "es", "pt_BR", "ru"]:
-            pictures += [f"s4-play-{code}", f"s5-maintenance-{code}"]
+        for language in ["fr", "de", "es", "pt_BR", "ru"]:
+            pictures += [f"s4-play-{language}", f"s5-maintenance-{language}"]
         pictures.append("s6-whats-new")
         shown = 2 + len(pictures)
         # The local release host offers a newer release.

@@ -40,6 +40,8 @@ size_t entriesIn(const std::string& folder) {
 }
 
 TEST(InstallLock, TakenHandedOverAndGivenUp) {
+  if (!processAlive(otherLiveProcess()))
+    GTEST_SKIP() << "needs a live process other than this one (wine has neither init nor System)";
   TempFolder update;
   const std::string path = InstallLock::pathIn(update.path());
   InstallLock lock;
@@ -90,6 +92,8 @@ TEST(InstallLock, TakenHandedOverAndGivenUp) {
 }
 
 TEST(InstallLock, ALockNobodyHoldsIsTakenWhateverItNames) {
+  if (!processAlive(otherLiveProcess()))
+    GTEST_SKIP() << "needs a live process other than this one (wine has neither init nor System)";
   TempFolder update;
   const std::string path = InstallLock::pathIn(update.path());
   struct Case {
