@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
       started = true;
       scf::startBuild(app);
       if (!app.build.running()) {
-        std::printf("result the build did not start: %s\n", app.progress.failureText.c_str());
+        std::printf("result the build did not start: %s\n",
+                    scf::say(app.progress.failureText).c_str());
         app.quitConfirmed = true;
       }
       return;
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
     std::printf("kit-lines %llu\n", static_cast<unsigned long long>(app.progress.outputLineCount));
     std::printf("result %s\n", app.nav.screen() == scf::Screen::main && app.settings.built
                                    ? "ready"
-                                   : app.progress.failureText.c_str());
+                                   : scf::say(app.progress.failureText).c_str());
     std::printf("peak-kib %ld\n", peakResidentKiB());
     std::fflush(stdout);
     app.quitConfirmed = true;

@@ -30,7 +30,7 @@ std::string outcome(const Task& task) {
       const TaskFailure& failure = task.failure();
       std::string text = "failed";
       if (!failure.stage.empty()) text += " at " + failure.stage;
-      if (!failure.reason.empty()) text += ": " + failure.reason;
+      if (!failure.reason.empty()) text += ": " + say(failure.reason);
       return text;
     }
     default:
@@ -152,7 +152,7 @@ void logUpdateCheck(App& app) {
                ")" + asked);
       break;
     case kUpdateFailed:
-      logEvent("update check failed: " + view.errorText + asked);
+      logEvent("update check failed: " + say(view.errorText) + asked);
       break;
     default:
       break;

@@ -16,7 +16,7 @@ struct RunLogWatch {
   bool seenRunning[kTaskCount] = {};
   double startedAt[kTaskCount] = {};
   TaskState seenState[kTaskCount] = {};
-  std::string seenFailure[kTaskCount];
+  Message seenFailure[kTaskCount];
   int updateState = 0;  // the update check's state last written
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "release/launcher_log.h"
+#include "release/message.h"
 
 namespace scf {
 
@@ -16,7 +17,7 @@ void supportTurn(App& app) {
   if (app.support.state() == SupportSave::State::saved) {
     logEvent("support package saved: " + app.support.path());
   } else {
-    logEvent("support package failed: " + app.support.error());
+    logEvent("support package failed: " + say(app.support.error()));
   }
 }
 

@@ -291,8 +291,8 @@ std::string supportPackagePath(const SupportInputs& inputs, const std::string& f
   return path;
 }
 
-std::string makeSupportPackage(const SupportInputs& inputs, const std::string& file,
-                               std::string& error, const std::atomic<bool>* stop) {
+std::string makeSupportPackage(const SupportInputs& inputs, const std::string& file, Message& error,
+                               const std::atomic<bool>* stop) {
   const std::vector<ZipMember> members = supportMembers(inputs, stop);
   const std::string path = supportPackagePath(inputs, file);
   if (!writeZip(path, members, error)) return {};

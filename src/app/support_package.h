@@ -56,7 +56,7 @@ std::vector<ZipMember> supportMembers(const SupportInputs& inputs,
 std::string supportPackagePath(const SupportInputs& inputs, const std::string& file);
 
 // Gathers and writes the package; the path it went to, or empty with one sentence in error.
-std::string makeSupportPackage(const SupportInputs& inputs, const std::string& file,
-                               std::string& error, const std::atomic<bool>* stop = nullptr);
+std::string makeSupportPackage(const SupportInputs& inputs, const std::string& file, Message& error,
+                               const std::atomic<bool>* stop = nullptr);
 
 }  // namespace scf

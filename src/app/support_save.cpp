@@ -24,9 +24,9 @@ void SupportSave::start(SupportInputs inputs, const std::string& file) {
   shared_ = std::make_shared<Shared>();
   state_ = State::saving;
   path_.clear();
-  error_.clear();
+  error_ = {};
   worker_.start([shared = shared_, inputs = std::move(inputs), file](Worker::Signals&) {
-    std::string error;
+    Message error;
     std::string path = makeSupportPackage(inputs, file, error, &shared->stop);
     std::lock_guard<std::mutex> lock(shared->mutex);
     shared->path = std::move(path);

@@ -7,6 +7,7 @@
 
 #include "app/support_package.h"
 #include "platform/worker.h"
+#include "release/message.h"
 
 namespace scf {
 
@@ -31,7 +32,7 @@ class SupportSave {
   State state() const { return state_; }
   // Where the last package went, and why the last save failed.
   const std::string& path() const { return path_; }
-  const std::string& error() const { return error_; }
+  const Message& error() const { return error_; }
   // Waits up to seconds for a running save to end (tests and the text mode); true when ended.
   bool wait(double seconds);
 
@@ -40,12 +41,12 @@ class SupportSave {
     std::mutex mutex;
     bool done = false;
     std::string path;
-    std::string error;
+    Message error;
     std::atomic<bool> stop{false};
   };
   State state_ = State::idle;
   std::string path_;
-  std::string error_;
+  Message error_;
   std::shared_ptr<Shared> shared_;
   Worker worker_;
 };

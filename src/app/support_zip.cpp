@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "platform/utf8_path.h"
+#include "release/message.h"
+#include "release/tr.h"
 
 namespace scf {
 
@@ -18,7 +20,9 @@ std::string zipErrorText(zip_error_t* error) {
 
 }  // namespace
 
-bool writeZip(const std::string& path, const std::vector<ZipMember>& members, std::string& error) {
+const char* const kNotMade = N_("the package could not be made: %s");
+
+bool writeZip(const std::string& path, const std::vector<ZipMember>& members, Message& error) {
   const std::string partial = path + ".part";
   std::error_code fileError;
   std::filesystem::remove(utf8Path(partial), fileError);
@@ -28,7 +32,7 @@ bool writeZip(const std::string& path, const std::vector<ZipMember>& members, st
   if (!archive) {
     zip_error_t detail;
     zip_error_init_with_code(&detail, openError);
-    error = "the package could not be made: " + zipErrorText(&detail);
+    error = message(kNotMade, {literal(zipErrorText(&detail))});
     zip_error_fini(&detail);
     return false;
   }
@@ -40,7 +44,7 @@ bool writeZip(const std::string& path, const std::vector<ZipMember>& members, st
                                      : -1;
     if (index < 0) {
       if (source) zip_source_free(source);
-      error = "the package could not be made: " + zipErrorText(zip_get_error(archive));
+      error = message(kNotMade, {literal(zipErrorText(zip_get_error(archive)))});
       zip_discard(archive);
       std::filesystem::remove(utf8Path(partial), fileError);
       return false;
@@ -48,14 +52,16 @@ bool writeZip(const std::string& path, const std::vector<ZipMember>& members, st
     zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
   }
   if (zip_close(archive) != 0) {
-    error = "the package could not be written: " + zipErrorText(zip_get_error(archive));
+    error = message(N_("the package could not be written: %s"),
+                    {literal(zipErrorText(zip_get_error(archive)))});
     zip_discard(archive);
     std::filesystem::remove(utf8Path(partial), fileError);
     return false;
   }
   std::filesystem::rename(utf8Path(partial), utf8Path(path), fileError);
   if (fileError) {
-    error = "the package could not be put in its place: " + fileError.message();
+    error = message(N_("the package could not be put in its place: %s"),
+                    {literal(fileError.message())});
     std::filesystem::remove(utf8Path(partial), fileError);
     return false;
   }

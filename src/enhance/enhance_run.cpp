@@ -94,7 +94,7 @@ void EnhanceRun::start(const ReleaseLayout& layout, bool remove) {
   std::string error;
   if (!process.start(enhanceCommand(layout, remove), true, error)) {
     runError = message(kEnhanceCouldNotStart, {literal(error)});
-    fail({{}, error});
+    fail({{}, runError});
     return;
   }
   begin();
@@ -150,7 +150,7 @@ void EnhanceRun::onPoll(double /*now*/) {
   if (runError.empty()) {
     runError = message(kEnhanceEnded, {literal(std::to_string(code))});
   }
-  fail({progress().stage, say(runError)});
+  fail({progress().stage, runError});
 }
 
 void EnhanceRun::takeLines() {

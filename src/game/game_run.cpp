@@ -35,7 +35,7 @@ void GameRun::launch(const ReleaseLayout& layout, GameHost& host) {
   std::string error;
   if (!process.start(gameCommand(layout), false, error)) {
     startError = error;
-    fail({{}, error});
+    fail({{}, literal(error)});
     return;
   }
   begin();
@@ -58,9 +58,9 @@ void GameRun::onPoll(double /*now*/) {
   host_->showWindow();
   windowHiddenForGame = false;
   if (!crashReport.empty()) {
-    fail({{}, crashReport});
+    fail({{}, literal(crashReport)});
   } else if (closedUnexpectedly) {
-    fail({{}, "exit code " + std::to_string(gameExitCode)});
+    fail({{}, literal("exit code " + std::to_string(gameExitCode))});
   } else {
     end(TaskState::succeeded);
   }

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/utf8_path.h"
 #include "prepare/disc_check.h"
+#include "release/message.h"
 #include "release/release_layout.h"
 
 namespace scf {
@@ -81,7 +82,7 @@ bool runSelfCheck(const std::string& releaseFolder, const std::string& checkFile
     } else {
       const DiscCheck& check = app->discCheck;
       line("disc check: " +
-           (check.discVerdict.empty() ? std::string("accepted") : check.discVerdict) + " / " +
+           (check.discVerdict.empty() ? std::string("accepted") : say(check.discVerdict)) + " / " +
            check.discDetail);
       if (check.discDetail.find(kExpectedRejection) == std::string::npos)
         fail(std::string("expected scf_build's \"") + kExpectedRejection + "\"");

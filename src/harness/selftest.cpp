@@ -247,7 +247,7 @@ void Selftest::buildScreens() {
   steps.push_back(instant("quit", [this](App& app) {
     const UpdateCheckView update = app.updateCheck.view();
     logLine("update check: state %s, %s", std::to_string(update.state),
-            update.latestVersion + " " + update.releasePageUrl + " " + update.errorText);
+            update.latestVersion + " " + update.releasePageUrl + " " + say(update.errorText));
     logLine("source %s, built from %s", app.identity.releaseCommit, app.identity.builtFromCommit);
     logLine("screens done");
     app.quitConfirmed = true;

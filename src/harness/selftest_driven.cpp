@@ -14,6 +14,7 @@
 #include "platform/utf8_path.h"
 #include "prepare/disc_finder.h"
 #include "prepare/disc_list.h"
+#include "release/message.h"
 #include "release/tr.h"
 #include "window/window.h"
 
@@ -153,18 +154,19 @@ void Selftest::pickFromList(const std::string& image, bool logVerdict, const std
   // The pick closes the list and starts the check, which may be over before the next frame.
   steps.push_back(pressStep("pick " + name, {WalkGoals::focus(NavButton::next, name, kListPresses),
                                              WalkGoals::activate(NavButton::activate, name)}));
-  steps.push_back(
-      {"check " + name, [this, logVerdict, after](App& app, double t) {
-         if (t < 0.2 || app.discCheck.running()) return false;
-         if (logVerdict) {
-           logLine("disc check: %s", app.discCheck.discVerdict.empty() ? std::string("ok")
-                                                                       : app.discCheck.discVerdict);
-         }
-         const std::string place = placeOf(app);
-         if (place != after)
-           failAndQuit(app, "FAIL the " + after + " did not come after the check (" + place + ")");
-         return true;
-       }});
+  steps.push_back({"check " + name, [this, logVerdict, after](App& app, double t) {
+                     if (t < 0.2 || app.discCheck.running()) return false;
+                     if (logVerdict) {
+                       logLine("disc check: %s", app.discCheck.discVerdict.empty()
+                                                     ? std::string("ok")
+                                                     : say(app.discCheck.discVerdict));
+                     }
+                     const std::string place = placeOf(app);
+                     if (place != after)
+                       failAndQuit(app, "FAIL the " + after + " did not come after the check (" +
+                                            place + ")");
+                     return true;
+                   }});
 }
 
 void Selftest::buildDriven() {

@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string verdictOrOk(const App& app) {
-  return app.discCheck.discVerdict.empty() ? "ok" : app.discCheck.discVerdict;
+  return app.discCheck.discVerdict.empty() ? "ok" : say(app.discCheck.discVerdict);
 }
 
 // A stage's line in the build summary: its key, then "skipped" or its seconds.
@@ -140,7 +140,7 @@ Selftest::Step Selftest::buildStep(bool driven) {
           }
           const std::string result = app.nav.screen() == Screen::main
                                          ? std::string("ready")
-                                         : "failed: " + app.progress.failureText;
+                                         : "failed: " + say(app.progress.failureText);
           for (const Stage& stage : app.progress.stages)
             logLine("  %s", stageSummary(stage));
           logLine("build ended after %s s: %s", fixedSix(now() - buildStart), result);

@@ -6,6 +6,7 @@
 #include "platform/user_identity.h"
 #include "release/launcher_log.h"
 #include "release/launcher_settings.h"
+#include "release/message.h"
 #include "release/tr.h"
 #include "release/video_settings.h"
 
@@ -36,14 +37,14 @@ bool runSupportPackage(const std::string& releaseFolder, const std::string& file
   logEvent("system: " + systemDescription());
   log.flush(kLogFlushSeconds);
 
-  std::string error;
+  Message error;
   const std::string path = makeSupportPackage(inputs, file, error);
   if (path.empty()) {
-    logEvent("support package failed: " + error);
-    text += std::string(tr("The support package could not be saved: ")) + error + ".\n";
+    logEvent("support package failed: " + say(error));
+    text += say(message(N_("The support package could not be saved: %s."), {error})) + "\n";
   } else {
     logEvent("support package saved: " + path);
-    text += std::string(tr("Support package saved: ")) + path + "\n";
+    text += say(message(N_("Support package saved: %s"), {literal(path)})) + "\n";
   }
   setCurrentLog(nullptr);
   return !path.empty();

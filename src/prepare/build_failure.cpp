@@ -34,7 +34,12 @@ constexpr std::uintmax_t kLogTailBytes = 64 * 1024;
 
 }  // namespace
 
-std::string failureAdvice(const std::string& failedStage, const std::string& failureText) {
+const char* const kBuildStoppedUnexpectedly = N_("The build stopped unexpectedly (exit code %s).");
+const char* const kBuildCouldNotStart = N_("The build could not start: %s");
+
+std::string failureAdvice(const std::string& failedStage, const Message& failure) {
+  // The kit's words (or the system's, within the launcher's sentence) tell what the advice is for.
+  const std::string failureText = say(failure);
   if (contains(failureText, "free space") || contains(failureText, "No space")) {
     return driveFull();
   }
@@ -67,7 +72,7 @@ std::string buildDetails(const ReleaseLayout& layout, const BuildProgress& progr
   };
   field("Source: ", source);
   field("Step: ", progress.failedStage);
-  field("Message: ", progress.failureText);
+  field("Message: ", say(progress.failureText));
   field("Disc: ", disc);
   field("Release folder: ", layout.releaseDir);
   text += "\n--- scf_build output ---\n";

@@ -92,7 +92,7 @@ void BuildProgress::reset(double now) {
     stages.push_back(stage);
   }
   failedStage.clear();
-  failureText.clear();
+  failureText = {};
   outputLines.clear();
   outputLineCount = 0;
   finished = false;
@@ -130,7 +130,7 @@ void BuildProgress::feed(std::string_view line, double now) {
 
   if (verb == kitVerbError) {
     failedStage = std::string(key);
-    failureText = std::string(rest);
+    failureText = literal(std::string(rest));
     if (index >= 0) stages[static_cast<std::size_t>(index)].state = kStageFailed;
     return;
   }

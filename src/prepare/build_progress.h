@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "release/message.h"
+
 namespace scf {
 
 enum StageState : int {
@@ -29,7 +31,8 @@ struct Stage {
 struct BuildProgress {
   std::vector<Stage> stages;
   std::string failedStage;
-  std::string failureText;
+  // Why the build failed: the kit's own words, or the launcher's message when the kit gave none.
+  Message failureText;
   // The kit's last output lines but its PERCENT lines (at most kKeptOutputLines, whatever it
   // prints) and how many lines it printed in this run.
   static constexpr std::size_t kKeptOutputLines = 60;

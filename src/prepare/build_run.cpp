@@ -7,6 +7,7 @@
 
 #include "platform/file_status.h"
 #include "platform/free_space.h"
+#include "prepare/build_failure.h"
 #include "prepare/build_progress.h"
 #include "prepare/failure_record.h"
 #include "prepare/kit_contract.h"
@@ -86,8 +87,7 @@ void BuildRun::failRun(int exitCode) {
     const int running = progress.runningStage();
     progress.failedStage =
         running >= 0 ? progress.stages[static_cast<std::size_t>(running)].key : std::string();
-    progress.failureText = std::string(tr("The build stopped unexpectedly (exit code ")) +
-                           std::to_string(exitCode) + ").";
+    progress.failureText = message(kBuildStoppedUnexpectedly, {literal(std::to_string(exitCode))});
   }
   context_.host.keepFailure();
   fail({progress.failedStage, progress.failureText});
@@ -114,7 +114,7 @@ bool BuildRun::start(double now) {
   std::string error;
   if (!process.start(buildCommand(context.layout, settings.disc), true, error)) {
     progress.failedStage = "verify";
-    progress.failureText = std::string(tr("The build could not start: ")) + error;
+    progress.failureText = message(kBuildCouldNotStart, {literal(error)});
     fail({progress.failedStage, progress.failureText});
     return false;
   }

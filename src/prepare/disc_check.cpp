@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "prepare/kit_contract.h"
-#include "release/tr.h"
+#include "release/tr.h"  // N_
 
 namespace scf {
 
@@ -49,22 +49,20 @@ DiscCheckAnswer readDiscCheckOutput(const std::vector<std::string>& lines, int e
   return readDiscCheckOutput(reading, exitCode);
 }
 
-std::string discRefusalVerdict(const std::string& reason) {
+Message discRefusalVerdict(const std::string& reason) {
   if (contains(reason, "European")) {
-    return tr("This is the European disc. Only the USA disc (SXUS-90210) is supported.");
+    return message(N_("This is the European disc. Only the USA disc (SXUS-90210) is supported."));
   }
-  if (contains(reason, "boots")) {
-    return tr("This disc image is another game.");
-  }
+  if (contains(reason, "boots")) return message(N_("This disc image is another game."));
   if (contains(reason, "SHA-1")) {
-    return tr(
-        "This copy differs from the USA disc: modified or damaged. Make a fresh copy of "
-        "your disc.");
+    return message(
+        N_("This copy differs from the USA disc: modified or damaged. Make a fresh copy of "
+           "your disc."));
   }
   if (!contains(reason, "does not exist")) {
-    return tr("This file is not a PS2 disc image.");
+    return message(N_("This file is not a PS2 disc image."));
   }
-  return tr("This file is no longer there.");
+  return message(N_("This file is no longer there."));
 }
 
 bool discRefusalExplained(const std::string& reason) {
@@ -72,35 +70,19 @@ bool discRefusalExplained(const std::string& reason) {
          contains(reason, "does not exist");
 }
 
-std::string discVerdictText(const DiscCheck& check) {
-  switch (check.verdictKind) {
-    case DiscCheck::Verdict::refused:
-      return discRefusalVerdict(check.discDetail);
-    case DiscCheck::Verdict::couldNotCheck:
-      return tr("The disc could not be checked.");
-    case DiscCheck::Verdict::tooSlow:
-      return tr(
-          "The disc check took too long and was stopped. Try again, or make a fresh copy "
-          "of your disc.");
-    case DiscCheck::Verdict::none:
-      break;
-  }
-  return check.discVerdict;
-}
-
 double DiscCheck::timeLimitSeconds = 120.0;
 
 void DiscCheck::start(const ReleaseLayout& layout, const std::string& imagePath, double now) {
   verdictKind = Verdict::none;
-  discVerdict.clear();
+  discVerdict = {};
   discDetail.clear();
   chooseError = {};
   std::string error;
   if (!process.start(discCheckCommand(layout, imagePath), true, error)) {
-    discVerdict = tr("The disc could not be checked.");
+    discVerdict = message(N_("The disc could not be checked."));
     discDetail = error;
     verdictKind = Verdict::couldNotCheck;
-    fail({{}, error});
+    fail({{}, literal(error)});
     return;
   }
   begin();
@@ -132,11 +114,11 @@ void DiscCheck::onPoll(double now) {
     process.kill();
     takeLines();
     discVerdict =
-        tr("The disc check took too long and was stopped. Try again, or make a "
-           "fresh copy of your disc.");
+        message(N_("The disc check took too long and was stopped. Try again, or make a "
+                   "fresh copy of your disc."));
     discDetail = checkedImage;
     verdictKind = Verdict::tooSlow;
-    fail({{}, discDetail});
+    fail({{}, literal(discDetail)});
     return;
   }
   process.waitReader(kReaderWaitMs);
@@ -149,7 +131,7 @@ void DiscCheck::onPoll(double now) {
   discDetail = answer.reason;
   discVerdict = discRefusalVerdict(answer.reason);
   verdictKind = Verdict::refused;
-  fail({{}, answer.reason});
+  fail({{}, literal(answer.reason)});
 }
 
 }  // namespace scf

@@ -30,9 +30,9 @@ class DiscCheck : public Task {
   LineBatch lines;  // the kit's lines of this turn; its room is kept from turn to turn
   DiscCheckReading reading;
   std::string checkedImage;  // the image of the running or last check
-  std::string discVerdict;   // one sentence for a refused image; empty: nothing to report
+  Message discVerdict;       // one sentence for a refused image; empty: nothing to report
   std::string discDetail;    // the kit's own reason, or the start error
-  // What the verdict is, so the screens can say it again in the language current when drawn.
+  // What kind of verdict it is, for the log and for the screens' details.
   enum class Verdict { none, refused, couldNotCheck, tooSlow };
   Verdict verdictKind = Verdict::none;
   // Set when no open-file dialog can be shown on this desktop: one sentence for the screens.
@@ -69,11 +69,9 @@ struct DiscCheckAnswer {
 DiscCheckAnswer readDiscCheckOutput(const DiscCheckReading& reading, int exitCode);
 DiscCheckAnswer readDiscCheckOutput(const std::vector<std::string>& lines, int exitCode);
 
-// The sentence shown for a refused image, in the current language.
-std::string discRefusalVerdict(const std::string& reason);
+// The sentence shown for a refused image.
+Message discRefusalVerdict(const std::string& reason);
 // True when that sentence says all the kit's reason did (a generic sentence does not).
 bool discRefusalExplained(const std::string& reason);
-// The last check's verdict in the current language; empty when there is none.
-std::string discVerdictText(const DiscCheck& check);
 
 }  // namespace scf

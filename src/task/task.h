@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "release/message.h"
+
 namespace scf {
 
 // Where a task stands. A task is idle until its first start; running until it ends or is asked
@@ -18,11 +20,11 @@ struct TaskProgress {
   std::string stage;
 };
 
-// Why a task failed, as data: the step it failed at (empty when it had none) and the reason as
-// the program or the system gave it. The screens put it into words.
+// Why a task failed, as data: the step it failed at (empty when it had none) and the reason: the
+// program's or the system's own words, or the launcher's message, said when shown.
 struct TaskFailure {
   std::string stage;
-  std::string reason;
+  Message reason;
 };
 
 // The one shape of the launcher's tasks (the disc check, the build, the game, the update and the

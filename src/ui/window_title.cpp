@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "release/message.h"
 #include "release/tr.h"
 
 namespace scf {
@@ -13,7 +14,7 @@ std::string windowTitle(const App& app) {
   if (!app.build.running()) return name;
   const int percent =
       static_cast<int>(std::floor(std::clamp(app.progress.fraction(), 0.0, 1.0) * 100.0));
-  return std::to_string(percent) + tr("% – ") + name;
+  return say(message(N_("%s%% – %s"), {literal(std::to_string(percent)), literal(name)}));
 }
 
 }  // namespace scf

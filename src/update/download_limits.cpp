@@ -14,37 +14,37 @@ namespace {
 // download stops before it fills the drive.
 constexpr std::uint64_t kFreeSpaceStep = 16ULL << 20;
 
-std::string format(const char* pattern, const std::string& a, const std::string& b = {}) {
-  const int size = std::snprintf(nullptr, 0, pattern, a.c_str(), b.c_str());
-  if (size <= 0) return pattern;
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), pattern, a.c_str(), b.c_str());
-  text.resize(static_cast<std::size_t>(size));
-  return text;
+// Says why a limit stopped the download: into the caller's message, and into the error the
+// HTTP client reports.
+bool refuse(const Message& why, std::string& error, Message* refused) {
+  if (refused != nullptr) *refused = why;
+  error = say(why);
+  return false;
 }
 
 }  // namespace
 
-std::string byteCountText(std::uint64_t bytes) {
+Message byteCount(std::uint64_t bytes) {
   char number[64];
   const char* unit = nullptr;
   if (bytes < 1000) {
     std::snprintf(number, sizeof number, "%llu", static_cast<unsigned long long>(bytes));
-    unit = tr(" bytes");
+    unit = N_("%s bytes");
   } else if (bytes < 1000000) {
     std::snprintf(number, sizeof number, "%.0f", static_cast<double>(bytes) / 1e3);
-    unit = tr(" KB");
+    unit = N_("%s KB");
   } else if (bytes < 1000000000) {
     std::snprintf(number, sizeof number, "%.1f", static_cast<double>(bytes) / 1e6);
-    unit = tr(" MB");
+    unit = N_("%s MB");
   } else {
     std::snprintf(number, sizeof number, "%.2f", static_cast<double>(bytes) / 1e9);
-    unit = tr(" GB");
+    unit = N_("%s GB");
   }
-  std::string text = number;
-  for (char& c : text)
-    if (c == '.') c = decimalSeparator();
-  return text + unit;
+  return message(unit, {decimal(number)});
+}
+
+std::string byteCountText(std::uint64_t bytes) {
+  return say(byteCount(bytes));
 }
 
 DownloadWatch::DownloadWatch(const DownloadLimits& limits,
@@ -52,10 +52,10 @@ DownloadWatch::DownloadWatch(const DownloadLimits& limits,
     : limits_(limits), windowStart_(start), windowBytes_(startBytes) {}
 
 bool DownloadWatch::check(std::uint64_t received, std::uint64_t total,
-                          std::chrono::steady_clock::time_point now, std::string& error) {
+                          std::chrono::steady_clock::time_point now, Message& error) {
   const std::uint64_t announced = limits_.announcedSize != 0 ? limits_.announcedSize : total;
   if (announced != 0 && received > announced) {
-    error = format(tr("the server sent more than the %s it announced"), byteCountText(announced));
+    error = message(N_("the server sent more than the %s it announced"), {byteCount(announced)});
     return false;
   }
   const auto elapsed =
@@ -64,8 +64,8 @@ bool DownloadWatch::check(std::uint64_t received, std::uint64_t total,
     const std::uint64_t bytes = received - windowBytes_;
     if (bytes * 1000 < limits_.minBytesPerSecond * static_cast<std::uint64_t>(elapsed)) {
       const std::string seconds = std::to_string((limits_.window.count() + 999) / 1000);
-      error = format(tr("the server sent less than %s a second for %s seconds"),
-                     byteCountText(limits_.minBytesPerSecond), seconds);
+      error = message(N_("the server sent less than %s a second for %s seconds"),
+                      {byteCount(limits_.minBytesPerSecond), literal(seconds)});
       return false;
     }
     windowStart_ = now;
@@ -74,21 +74,24 @@ bool DownloadWatch::check(std::uint64_t received, std::uint64_t total,
   return true;
 }
 
-std::string freeSpaceProblem(std::uint64_t needed, std::uint64_t freeBytes) {
+Message freeSpaceProblem(std::uint64_t needed, std::uint64_t freeBytes) {
   if (needed == 0 || freeBytes == 0 || needed <= freeBytes) return {};
-  return format(tr("the release folder has %s free and the download needs %s"),
-                byteCountText(freeBytes), byteCountText(needed));
+  return message(N_("the release folder has %s free and the download needs %s"),
+                 {byteCount(freeBytes), byteCount(needed)});
 }
 
 HttpDownloadResult downloadWithinLimits(const std::string& url, const std::string& path,
                                         std::uint64_t byteLimit, const DownloadLimits& limits,
                                         const std::atomic<bool>& stop,
                                         std::atomic<std::uint64_t>& received,
-                                        std::atomic<std::uint64_t>& total) {
+                                        std::atomic<std::uint64_t>& total, Message* refused) {
   const std::string folder = utf8String(utf8Path(path).parent_path());
-  HttpDownloadResult refused;
-  refused.error = freeSpaceProblem(limits.announcedSize, volumeFreeBytes(folder));
-  if (!refused.error.empty()) return refused;
+  const Message room = freeSpaceProblem(limits.announcedSize, volumeFreeBytes(folder));
+  if (!room.empty()) {
+    HttpDownloadResult result;
+    refuse(room, result.error, refused);
+    return result;
+  }
 
   DownloadWatch watch(limits, std::chrono::steady_clock::now());
   bool first = true;
@@ -96,10 +99,13 @@ HttpDownloadResult downloadWithinLimits(const std::string& url, const std::strin
     if (first) {
       first = false;
       // The server's own length, known now, may need more room than the release answer said.
-      error = freeSpaceProblem(length, volumeFreeBytes(folder));
-      if (!error.empty()) return false;
+      const Message room = freeSpaceProblem(length, volumeFreeBytes(folder));
+      if (!room.empty()) return refuse(room, error, refused);
     }
-    return watch.check(got, length, std::chrono::steady_clock::now(), error);
+    Message why;
+    if (!watch.check(got, length, std::chrono::steady_clock::now(), why))
+      return refuse(why, error, refused);
+    return true;
   };
   return HttpClient::download(url, httpUserAgent(), path, byteLimit, stop, received, total, check);
 }
@@ -114,13 +120,16 @@ HttpDownloadResult downloadResumableWithinLimits(const std::string& url, const s
                                                  const std::atomic<bool>& stop,
                                                  std::atomic<std::uint64_t>& received,
                                                  std::atomic<std::uint64_t>& total,
-                                                 const HttpResumable& how) {
+                                                 const HttpResumable& how, Message* refused) {
   const std::string folder = utf8String(utf8Path(path).parent_path());
   const std::uint64_t offset = how.from.offset;
-  HttpDownloadResult refused;
   if (limits.announcedSize > offset) {
-    refused.error = freeSpaceProblem(limits.announcedSize - offset, volumeFreeBytes(folder));
-    if (!refused.error.empty()) return refused;
+    const Message room = freeSpaceProblem(limits.announcedSize - offset, volumeFreeBytes(folder));
+    if (!room.empty()) {
+      HttpDownloadResult result;
+      refuse(room, result.error, refused);
+      return result;
+    }
   }
   DownloadWatch watch(limits, std::chrono::steady_clock::now(), offset);
   std::uint64_t startBytes = offset;  // where this answer's body began in the file
@@ -130,8 +139,10 @@ HttpDownloadResult downloadResumableWithinLimits(const std::string& url, const s
     startBytes = received.load();
     watch = DownloadWatch(limits, std::chrono::steady_clock::now(), startBytes);
     // The server's own size, known now, may need more room than the release answer said.
-    if (whole > startBytes) error = freeSpaceProblem(whole - startBytes, volumeFreeBytes(folder));
-    if (!error.empty()) return false;
+    if (whole > startBytes) {
+      const Message room = freeSpaceProblem(whole - startBytes, volumeFreeBytes(folder));
+      if (!room.empty()) return refuse(room, error, refused);
+    }
     nextLook = startBytes + kFreeSpaceStep;
     return !how.onHead || how.onHead(head, whole, error);
   };
@@ -140,11 +151,13 @@ HttpDownloadResult downloadResumableWithinLimits(const std::string& url, const s
       nextLook = got + kFreeSpaceStep;
       const std::uint64_t freeBytes = volumeFreeBytes(folder);
       if (freeBytes != 0 && freeBytes < kFreeSpaceStep) {
-        error = freeSpaceProblem(got - startBytes + kFreeSpaceStep, freeBytes);
-        return false;
+        return refuse(freeSpaceProblem(got - startBytes + kFreeSpaceStep, freeBytes), error,
+                      refused);
       }
     }
-    if (!watch.check(got, length, std::chrono::steady_clock::now(), error)) return false;
+    Message why;
+    if (!watch.check(got, length, std::chrono::steady_clock::now(), why))
+      return refuse(why, error, refused);
     return !how.check || how.check(got, length, error);
   };
   return HttpClient::downloadResumable(url, httpUserAgent(), path, byteLimit, stop, received, total,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/http_client.h"
+#include "release/message.h"
 
 namespace scf {
 
@@ -30,7 +31,7 @@ class DownloadWatch {
   // received: bytes once the arriving chunk is written; total: the server's announced length.
   // False with the user-facing reason when the download must stop.
   bool check(std::uint64_t received, std::uint64_t total, std::chrono::steady_clock::time_point now,
-             std::string& error);
+             Message& error);
 
  private:
   DownloadLimits limits_;
@@ -38,17 +39,20 @@ class DownloadWatch {
   std::uint64_t windowBytes_ = 0;
 };
 
-// Why a file of needed bytes does not fit into freeBytes, in the user's language; empty when
-// it fits or when either number is unknown (0).
-std::string freeSpaceProblem(std::uint64_t needed, std::uint64_t freeBytes);
+// Why a file of needed bytes does not fit into freeBytes; empty when it fits or when either
+// number is unknown (0).
+Message freeSpaceProblem(std::uint64_t needed, std::uint64_t freeBytes);
 
-// A byte count as the user reads it ("12.5 MB", "12,5 Mo").
+// A byte count as the user reads it ("12.5 MB", "12,5 Mo"), as a message and as said now.
+Message byteCount(std::uint64_t bytes);
 std::string byteCountText(std::uint64_t bytes);
 
 // HttpClient::download within the limits: refused before any request when the folder of path
 // has less free space than the announced size, and, as the answer arrives, when it has less
 // than the server's announced length, when the body grows past the announced size, or when it
 // comes slower than the minimum rate.
+// A limit that stops the download puts its reason into refused (when given) as well as into the
+// result's error, which says it in the language of the moment.
 // A release download without an announced size stops here: far more than a release needs.
 constexpr std::uint64_t kUnannouncedDownloadLimit = 512ULL << 20;
 
@@ -56,17 +60,16 @@ HttpDownloadResult downloadWithinLimits(const std::string& url, const std::strin
                                         std::uint64_t byteLimit, const DownloadLimits& limits,
                                         const std::atomic<bool>& stop,
                                         std::atomic<std::uint64_t>& received,
-                                        std::atomic<std::uint64_t>& total);
+                                        std::atomic<std::uint64_t>& total,
+                                        Message* refused = nullptr);
 
 // The same for a download that can be resumed (HttpClient::downloadResumable): the room needed
 // is that of the rest; without any size known, the download also stops when the release
 // folder's drive runs low. how's own checks run after these.
-HttpDownloadResult downloadResumableWithinLimits(const std::string& url, const std::string& path,
-                                                 std::uint64_t byteLimit,
-                                                 const DownloadLimits& limits,
-                                                 const std::atomic<bool>& stop,
-                                                 std::atomic<std::uint64_t>& received,
-                                                 std::atomic<std::uint64_t>& total,
-                                                 const HttpResumable& how);
+HttpDownloadResult downloadResumableWithinLimits(
+    const std::string& url, const std::string& path, std::uint64_t byteLimit,
+    const DownloadLimits& limits, const std::atomic<bool>& stop,
+    std::atomic<std::uint64_t>& received, std::atomic<std::uint64_t>& total,
+    const HttpResumable& how, Message* refused = nullptr);
 
 }  // namespace scf

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "release/message.h"
 #include "release/tr.h"
 #include "update/download_limits.h"
 
@@ -16,10 +17,11 @@ constexpr double kLeastSpan = 1.0;   // a rate measured over less is not shown
 
 std::string secondsText(double seconds) {
   const long long whole = std::llround(std::ceil(std::min(seconds, 1e7)));
-  if (whole < 60) return std::to_string(whole) + tr(" s");
+  const auto count = [](long long n) { return literal(std::to_string(n)); };
+  if (whole < 60) return say(message(N_("%s s"), {count(whole)}));
   const long long minutes = (whole + 59) / 60;
-  if (minutes < 60) return std::to_string(minutes) + tr(" min");
-  return std::to_string(minutes / 60) + tr(" h ") + std::to_string(minutes % 60) + tr(" min");
+  if (minutes < 60) return say(message(N_("%s min"), {count(minutes)}));
+  return say(message(N_("%s h %s min"), {count(minutes / 60), count(minutes % 60)}));
 }
 
 }  // namespace
@@ -57,11 +59,12 @@ double DownloadPace::secondsLeft() const {
 
 std::string downloadPaceText(std::uint64_t received, std::uint64_t total,
                              const DownloadPace& pace) {
-  std::string text = byteCountText(received);
-  if (total != 0) text += tr(" of ") + byteCountText(total);
+  std::string text = total != 0
+                         ? say(message(N_("%s of %s"), {byteCount(received), byteCount(total)}))
+                         : byteCountText(received);
   const double rate = pace.bytesPerSecond();
   if (rate > 0) {
-    text += ", " + byteCountText(static_cast<std::uint64_t>(rate)) + tr("/s");
+    text += ", " + say(message(N_("%s/s"), {byteCount(static_cast<std::uint64_t>(rate))}));
     const double left = pace.secondsLeft();
     if (left >= 0) {
       char about[128];

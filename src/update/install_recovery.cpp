@@ -35,7 +35,7 @@ void InstallRecovery::tidy(const ReleaseLayout& layout) {
 
 void InstallRecovery::start(const ReleaseLayout& layout) {
   layout_ = layout;
-  error_.clear();
+  error_ = {};
   lastError_.clear();
   startedAt_ = nowSeconds();
   running_ = true;
@@ -64,7 +64,7 @@ void InstallRecovery::runRecovery() {
           outputToFileArguments(absolutePath(output), absolutePath(script),
                                 {kRecoverArgument, "--install", absolutePath(layout_.releaseDir)}),
           layout_.releaseDir, false, error)) {
-    error_ = std::string(tr("The interrupted update could not be finished: ")) + error + ".";
+    error_ = message(N_("The interrupted update could not be finished: %s."), {literal(error)});
     output_.follow({});
     running_ = false;
   }
@@ -74,8 +74,8 @@ bool InstallRecovery::step(double timeLimitSeconds) {
   if (!running_) return false;
   if (nowSeconds() - startedAt_ > timeLimitSeconds) {
     error_ =
-        tr("The interrupted update is still being finished in the background; start the "
-           "launcher again in a moment.");
+        message(N_("The interrupted update is still being finished in the background; start the "
+                   "launcher again in a moment."));
     running_ = false;
     return false;
   }
@@ -98,10 +98,10 @@ bool InstallRecovery::step(double timeLimitSeconds) {
   std::filesystem::remove(utf8Path(updateFolderOf(layout_)), ignored);  // when empty
   output_.follow({});
   if (code != 0) {
-    error_ =
-        std::string(tr("The interrupted update could not be finished: ")) +
-        (lastError_.empty() ? tr("the installer stopped with code ") + std::to_string(code) + "."
-                            : lastError_);
+    error_ = message(N_("The interrupted update could not be finished: %s"),
+                     {lastError_.empty() ? message(N_("the installer stopped with code %s."),
+                                                   {literal(std::to_string(code))})
+                                         : literal(lastError_)});
   }
   running_ = false;
   return false;

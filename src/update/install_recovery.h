@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/process.h"
+#include "release/message.h"
 #include "release/release_layout.h"
 #include "update/installer_output.h"
 
@@ -33,8 +34,8 @@ class InstallRecovery {
   bool step(double timeLimitSeconds = 300);
   // What the user reads while it runs, in the current language.
   std::string sentence() const;
-  // Why it failed, in the current language; empty when the release is whole again.
-  const std::string& error() const { return error_; }
+  // Why it failed; empty when the release is whole again.
+  const Message& error() const { return error_; }
 
  private:
   void runRecovery();
@@ -43,7 +44,7 @@ class InstallRecovery {
   ChildProcess recovery_;
   InstallerOutput output_;
   std::string lastError_;  // the recovery's own "error " line
-  std::string error_;
+  Message error_;
   bool waitingForInstaller_ = false;
   bool running_ = false;
   double startedAt_ = 0;

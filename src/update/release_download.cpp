@@ -7,6 +7,8 @@
 
 #include "platform/clock.h"
 #include "platform/utf8_path.h"
+#include "release/message.h"
+#include "release/tr.h"
 #include "update/download_limits.h"
 #include "update/partial_download.h"
 #include "update/release_signature.h"
@@ -38,7 +40,7 @@ HttpDownloadResult withRetries(UpdateInstall& install, Worker::Signals& signals,
     const double wait = kDownloadRetryWaits[failures++];
     {
       std::lock_guard<std::mutex> lock(install.downloadLock);
-      install.retryError = result.error;
+      install.retryError = literal(result.error);
     }
     install.retryAt.store(nowSeconds() + wait);
     install.retries.fetch_add(1);
@@ -58,13 +60,14 @@ HttpDownloadResult withRetries(UpdateInstall& install, Worker::Signals& signals,
 
 // A small file of the release, fetched whole, with retries.
 HttpDownloadResult fetchSmall(UpdateInstall& install, Worker::Signals& signals,
-                              const std::string& url, const std::string& path,
-                              std::uint64_t limit) {
+                              const std::string& url, const std::string& path, std::uint64_t limit,
+                              Message& refused) {
   std::atomic<std::uint64_t> received{0};
   std::atomic<std::uint64_t> total{0};
   return withRetries(install, signals, [&](bool&) {
+    refused = {};
     return downloadWithinLimits(url, path, limit, DownloadLimits{}, install.stopDownload, received,
-                                total);
+                                total, &refused);
   });
 }
 
@@ -72,13 +75,14 @@ HttpDownloadResult fetchSmall(UpdateInstall& install, Worker::Signals& signals,
 // refused as such, its archive never fetched).
 HttpDownloadResult fetchChecksumAndSignature(UpdateInstall& install, Worker::Signals& signals,
                                              const ReleaseDownloadTarget& target,
-                                             bool& signedRelease) {
+                                             bool& signedRelease, Message& refused) {
   signedRelease = false;
-  HttpDownloadResult result = fetchSmall(install, signals, target.archiveUrl + ".sha256",
-                                         checksumFileOf(target.archiveFile), kChecksumLimit);
+  HttpDownloadResult result =
+      fetchSmall(install, signals, target.archiveUrl + ".sha256",
+                 checksumFileOf(target.archiveFile), kChecksumLimit, refused);
   if (!result.ok) return result;
   result = fetchSmall(install, signals, target.archiveUrl + ".minisig",
-                      signatureFileOf(target.archiveFile), kSignatureLimit);
+                      signatureFileOf(target.archiveFile), kSignatureLimit, refused);
   signedRelease = result.ok;
   if (!result.ok && result.error == "HTTP 404") result = HttpDownloadResult{true, {}};
   return result;
@@ -88,7 +92,8 @@ HttpDownloadResult fetchChecksumAndSignature(UpdateInstall& install, Worker::Sig
 // archive's own name once whole. restarted: the host sent it whole although a part was kept
 // (it ignores ranges, or the file changed), so its checksum and signature may have changed too.
 HttpDownloadResult fetchArchive(UpdateInstall& install, Worker::Signals& signals,
-                                const ReleaseDownloadTarget& target, bool& restarted) {
+                                const ReleaseDownloadTarget& target, bool& restarted,
+                                Message& refused) {
   const std::string& archive = target.archiveFile;
   const std::string partial = partialFile(archive);
   restarted = false;
@@ -115,15 +120,17 @@ HttpDownloadResult fetchArchive(UpdateInstall& install, Worker::Signals& signals
           return true;
         }
         if (!writePartialRecord(archive, PartialRecord{target.archiveUrl, validator, whole})) {
-          error = "the download's record could not be written";
+          refused = message(N_("the download's record could not be written"));
+          error = say(refused);
           return false;
         }
         return true;
       };
       const std::uint64_t before = point.from.offset;
-      HttpDownloadResult got =
-          downloadResumableWithinLimits(target.archiveUrl, partial, byteLimit, limits,
-                                        install.stopDownload, install.received, install.total, how);
+      refused = {};
+      HttpDownloadResult got = downloadResumableWithinLimits(
+          target.archiveUrl, partial, byteLimit, limits, install.stopDownload, install.received,
+          install.total, how, &refused);
       restarted = restarted || got.restarted;
       progressed = install.received.load() > before;
       if (!got.ok) point = resumePoint(archive, target.archiveUrl);
@@ -164,13 +171,16 @@ void downloadRelease(UpdateInstall& install, Worker::Signals& signals,
   const std::string& archive = target.archiveFile;
   SignatureVerdict verdict = SignatureVerdict::missing;
   bool signedRelease = false;
-  HttpDownloadResult result = fetchChecksumAndSignature(install, signals, target, signedRelease);
+  // Why a limit stopped the download, said again in the language current when it is shown.
+  Message refused;
+  HttpDownloadResult result =
+      fetchChecksumAndSignature(install, signals, target, signedRelease, refused);
   if (result.ok && signedRelease) {
     bool restarted = false;
-    result = fetchArchive(install, signals, target, restarted);
+    result = fetchArchive(install, signals, target, restarted, refused);
     // A file that changed since its part was kept comes with its own checksum and signature.
     if (result.ok && restarted) {
-      result = fetchChecksumAndSignature(install, signals, target, signedRelease);
+      result = fetchChecksumAndSignature(install, signals, target, signedRelease, refused);
     }
     if (result.ok && signedRelease) {
       verdict = verifyReleaseSignature(archive, signatureFileOf(archive),
@@ -194,7 +204,7 @@ void downloadRelease(UpdateInstall& install, Worker::Signals& signals,
   {
     std::lock_guard<std::mutex> lock(install.downloadLock);
     install.downloadOk = result.ok;
-    install.downloadError = result.error;
+    install.downloadError = refused.empty() ? literal(result.error) : refused;
     install.downloadVerdict = verdict;
   }
   install.downloadFinished.store(true);

@@ -11,6 +11,7 @@
 #include "platform/file_open.h"
 #include "platform/file_read.h"
 #include "platform/utf8_path.h"
+#include "release/message.h"
 #include "release/tr.h"
 #include "release_keys.h"
 
@@ -99,15 +100,6 @@ bool commentNamesRelease(std::string_view comment, const std::string& assetName,
     comment.remove_prefix(end + 1);
   }
   return files == 1 && versions == 1 && fileMatches && versionMatches;
-}
-
-std::string format(const char* pattern, const std::string& value) {
-  const int size = std::snprintf(nullptr, 0, pattern, value.c_str());
-  if (size <= 0) return pattern;
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), pattern, value.c_str());
-  text.resize(static_cast<std::size_t>(size));
-  return text;
 }
 
 }  // namespace
@@ -202,35 +194,35 @@ SignatureVerdict verifyReleaseSignatureText(const std::string& archivePath,
   return SignatureVerdict::valid;
 }
 
-std::string signatureVerdictReason(SignatureVerdict verdict) {
+Message signatureVerdictReason(SignatureVerdict verdict) {
   switch (verdict) {
     case SignatureVerdict::valid:
       return {};
     case SignatureVerdict::missing:
-      return tr("no signature was published with it");
+      return message(N_("no signature was published with it"));
     case SignatureVerdict::malformed:
-      return tr("its signature file is damaged");
+      return message(N_("its signature file is damaged"));
     case SignatureVerdict::legacyAlgorithm:
-      return tr("its signature is of an old kind this launcher no longer accepts");
+      return message(N_("its signature is of an old kind this launcher no longer accepts"));
     case SignatureVerdict::unknownKey:
-      return tr("it is signed with a key this launcher does not know");
+      return message(N_("it is signed with a key this launcher does not know"));
     case SignatureVerdict::badSignature:
-      return tr("the download does not match its signature");
+      return message(N_("the download does not match its signature"));
     case SignatureVerdict::badComment:
-      return tr("the description in its signature was altered");
+      return message(N_("the description in its signature was altered"));
     case SignatureVerdict::otherRelease:
-      return tr("its signature is for another release");
+      return message(N_("its signature is for another release"));
     case SignatureVerdict::unreadable:
-      return tr("the download cannot be read");
+      return message(N_("the download cannot be read"));
     case SignatureVerdict::noTrustedKey:
-      return tr("this launcher was built without the makers' key");
+      return message(N_("this launcher was built without the makers' key"));
   }
   return {};
 }
 
-std::string unsignedUpdateSentence(SignatureVerdict verdict) {
-  return format(tr("The update was not installed: it is not signed by the game's makers (%s)."),
-                signatureVerdictReason(verdict));
+Message unsignedUpdateMessage(SignatureVerdict verdict) {
+  return message(N_("The update was not installed: it is not signed by the game's makers (%s)."),
+                 {signatureVerdictReason(verdict)});
 }
 
 }  // namespace scf

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "release/message.h"
+
 namespace scf {
 
 // A public key the launcher trusts to sign releases, in minisign's form: an 8-byte key id and
@@ -54,12 +56,10 @@ SignatureVerdict verifyReleaseSignatureText(const std::string& archivePath,
                                             const std::string& version,
                                             const std::vector<SignatureKey>& keys);
 
-// Why, in a few words of the current language, to follow "it is not signed by the game's
-// makers" (empty for valid).
-std::string signatureVerdictReason(SignatureVerdict verdict);
+// Why, in a few words, to follow "it is not signed by the game's makers" (empty for valid).
+Message signatureVerdictReason(SignatureVerdict verdict);
 
-// The whole sentence a player reads when an update is refused for its signature, in the
-// current language.
-std::string unsignedUpdateSentence(SignatureVerdict verdict);
+// The whole sentence a player reads when an update is refused for its signature.
+Message unsignedUpdateMessage(SignatureVerdict verdict);
 
 }  // namespace scf

@@ -6,6 +6,7 @@
 
 #include "platform/build_info.h"
 #include "platform/http_client.h"
+#include "release/tr.h"
 #include "update/release_assets.h"
 #include "update/update_install.h"
 #include "update/version_compare.h"
@@ -37,14 +38,14 @@ UpdateAnswer judgeReleaseAnswer(bool requestOk, unsigned status, const std::stri
                                 const std::string& requestError) {
   UpdateAnswer answer;
   if (!requestOk) {
-    answer.errorText = requestError;
+    answer.errorText = literal(requestError);
   } else if (status == 404) {
-    answer.errorText = "no release published yet";
+    answer.errorText = message(N_("no release published yet"));
   } else if (status == 200 && validTag(answer.tag = scanTagName(body))) {
     answer.found = true;
   } else {
     answer.tag.clear();
-    answer.errorText = "HTTP " + std::to_string(status);
+    answer.errorText = literal("HTTP " + std::to_string(status));
   }
   return answer;
 }
@@ -87,7 +88,7 @@ void UpdateCheck::start(const std::string& url, bool manual) {
   } catch (const std::system_error& error) {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->view.state = kUpdateFailed;
-    shared_->view.errorText = error.what();
+    shared_->view.errorText = literal(error.what());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/worker.h"
+#include "release/message.h"
 
 namespace scf {
 
@@ -23,7 +24,7 @@ struct UpdateCheckView {
   bool manual = false;
   std::string latestVersion;
   std::string releasePageUrl;
-  std::string errorText;
+  Message errorText;
   std::string releaseTag;
   std::uint64_t assetSize = 0;  // the release archive's size as the answer gives it; 0: none
 };
@@ -32,7 +33,7 @@ struct UpdateCheckView {
 struct UpdateAnswer {
   bool found = false;
   std::string tag;
-  std::string errorText;
+  Message errorText;
 };
 UpdateAnswer judgeReleaseAnswer(bool requestOk, unsigned status, const std::string& body,
                                 const std::string& requestError);

@@ -20,6 +20,8 @@
 namespace scf {
 namespace {
 
+const char* const kDownloadFailed = N_("The download failed: %s.");
+
 // What the steps of one attempt read and change: the install, the release it updates and the
 // arguments the launcher was started with, passed on to the restarted one.
 struct Attempt {
@@ -93,7 +95,7 @@ void startInstaller(Attempt& attempt) {
     install.lock.handTo(install.installer.processId());
   } else {
     attempt.end = Attempt::End::failed;
-    install.installError = std::string(tr("The update could not start: ")) + error;
+    install.installError = message(N_("The update could not start: %s"), {literal(error)});
     endAttempt(attempt);
   }
 }
@@ -102,7 +104,7 @@ void finishDownload(Attempt& attempt) {
   UpdateInstall& install = attempt.install;
   install.downloader.join();
   bool ok = false;
-  std::string error;
+  Message error;
   SignatureVerdict verdict = SignatureVerdict::missing;
   {
     std::lock_guard<std::mutex> lock(install.downloadLock);
@@ -117,7 +119,7 @@ void finishDownload(Attempt& attempt) {
   if (ok) {
     // Not signed by the makers: nothing of it is kept (the worker removed it), and the installer
     // never sees it.
-    install.installError = unsignedUpdateSentence(verdict);
+    install.installError = unsignedUpdateMessage(verdict);
     attempt.end = Attempt::End::failed;
     discardDownload(attempt);
     return;
@@ -126,7 +128,7 @@ void finishDownload(Attempt& attempt) {
   if (install.stopDownload.load()) {
     attempt.end = Attempt::End::stopped;
   } else {
-    install.installError = std::string(tr("The download failed: ")) + error + ".";
+    install.installError = message(kDownloadFailed, {error});
     attempt.end = Attempt::End::failed;
   }
   // The worker removed what it downloaded, but for a partial archive worth resuming; the update
@@ -150,10 +152,11 @@ void restartLauncher(Attempt& attempt) {
     attempt.end = Attempt::End::restarted;
     return;
   }
-  if (self.empty()) error = "the launcher's own path is unknown";
   attempt.end = Attempt::End::failed;
-  install.installError = std::string(tr("Version ")) + install.installVersion +
-                         tr(" is installed: start the launcher again. ") + error;
+  install.installError =
+      message(N_("Version %s is installed: start the launcher again. %s"),
+              {literal(install.installVersion),
+               self.empty() ? message(N_("the launcher's own path is unknown")) : literal(error)});
 }
 
 void followInstaller(Attempt& attempt) {
@@ -180,7 +183,7 @@ void followInstaller(Attempt& attempt) {
   attempt.end = Attempt::End::failed;
   if (install.installError.empty()) {
     install.installError =
-        std::string(tr("The update stopped (exit code ")) + std::to_string(code) + ").";
+        message(N_("The update stopped (exit code %s)."), {literal(std::to_string(code))});
   }
 }
 
@@ -217,7 +220,7 @@ void UpdateInstall::installerLine(const std::string& line) {
       total.store(all);
     }
   } else if (line.rfind("error ", 0) == 0) {
-    installError = line.substr(6);
+    installError = literal(line.substr(6));
     installerDone = false;
   } else if (line.rfind("done ", 0) == 0) {
     installStage = "done";
@@ -235,8 +238,9 @@ void UpdateInstall::start(const ReleaseLayout& layout, const std::vector<std::st
   installStage.clear();
   if (installedInChain(launchArgs, tag)) {
     // This chain of restarts installed it already: installing it again would loop.
-    install.installError = std::string(tr("Version ")) + version +
-                           tr(" was installed just before this start; it is not installed again.");
+    install.installError =
+        message(N_("Version %s was installed just before this start; it is not installed again."),
+                {literal(version)});
     fail({{}, installError});
     return;
   }
@@ -247,9 +251,13 @@ void UpdateInstall::start(const ReleaseLayout& layout, const std::vector<std::st
   // own, with the system's reason.
   if (!install.lock.take(folder, holder) &&
       std::filesystem::exists(utf8Path(InstallLock::pathIn(folder)), ignored)) {
-    const std::string process = holder != 0 ? tr(" (process ") + std::to_string(holder) + ")" : "";
-    install.installError = tr("Another update of this release is under way") + process +
-                           tr("; this one changes nothing. Try again once it has finished.");
+    install.installError =
+        holder != 0
+            ? message(N_("Another update of this release is under way (process %s); this one "
+                         "changes nothing. Try again once it has finished."),
+                      {literal(std::to_string(holder))})
+            : message(N_("Another update of this release is under way; this one changes nothing. "
+                         "Try again once it has finished."));
     if (install.madeUpdateFolder) std::filesystem::remove(utf8Path(folder), ignored);
     install.madeUpdateFolder = false;
     fail({{}, installError});
@@ -259,7 +267,7 @@ void UpdateInstall::start(const ReleaseLayout& layout, const std::vector<std::st
   install.installVersion = version;
   install.installTag = tag;
   install.installerDone = false;
-  install.installError.clear();
+  install.installError = {};
   install.installStage.clear();
   install.stopDownload.store(false);
   install.downloadFinished.store(false);
@@ -283,7 +291,7 @@ void UpdateInstall::start(const ReleaseLayout& layout, const std::vector<std::st
     begin();
   } catch (const std::system_error& error) {
     endAttempt(attempt);
-    install.installError = std::string(tr("The download failed: ")) + error.what() + ".";
+    install.installError = message(kDownloadFailed, {literal(error.what())});
     fail({{}, installError});
   }
 }
@@ -324,7 +332,7 @@ bool UpdateInstall::onStop(double /*now*/) {
   return true;
 }
 
-void UpdateInstall::recoveredFailure(const std::string& error) {
+void UpdateInstall::recoveredFailure(const Message& error) {
   installError = error;
   fail({{}, error});
 }

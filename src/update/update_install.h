@@ -8,6 +8,7 @@
 
 #include "platform/process.h"
 #include "platform/worker.h"
+#include "release/message.h"
 #include "release/release_layout.h"
 #include "task/task.h"
 #include "update/download_pace.h"
@@ -42,14 +43,14 @@ class UpdateInstall : public Task {
   std::string installVersion;
   std::string installTag;  // the release tag being installed
   std::string installStage;
-  std::string installError;
+  Message installError;  // why the last attempt failed; empty when it did not
   std::atomic<std::uint64_t> received{0};
   std::atomic<std::uint64_t> total{0};
   std::atomic<bool> stopDownload{false};
   std::atomic<bool> downloadFinished{false};
   std::mutex downloadLock;
-  bool downloadOk = false;    // guarded by downloadLock
-  std::string downloadError;  // guarded by downloadLock
+  bool downloadOk = false;  // guarded by downloadLock
+  Message downloadError;    // guarded by downloadLock
   // What the archive's signature said; guarded by downloadLock.
   SignatureVerdict downloadVerdict = SignatureVerdict::missing;
   // While the download waits to try again after its connection failed: when it tries (on the
@@ -57,7 +58,7 @@ class UpdateInstall : public Task {
   // (guarded by downloadLock).
   std::atomic<double> retryAt{0};
   std::atomic<int> retries{0};
-  std::string retryError;
+  Message retryError;
   // The download's rate and time left, measured on the UI thread as the counters move.
   DownloadPace pace;
   // Ended by join, never left alone: it writes into this object (its stop is stopDownload).
@@ -88,7 +89,7 @@ class UpdateInstall : public Task {
   // Applies one output line of the installer.
   void installerLine(const std::string& line);
   // An earlier run's installation that the start-up recovery found broken: the update failed.
-  void recoveredFailure(const std::string& error);
+  void recoveredFailure(const Message& error);
 
   // Its poll finishes the download, follows the installer and restarts after success; a stop
   // ends a download, never a running installer (a half-installed release helps nobody).

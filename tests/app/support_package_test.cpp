@@ -18,6 +18,7 @@
 #include "app/support_save.h"
 #include "app/support_zip.h"
 #include "platform/local_time.h"
+#include "release/tr.h"
 #include "support/test_support.h"
 
 namespace scf {
@@ -165,15 +166,20 @@ TEST(SupportPackage, ItsNameAndPlace) {
 
 TEST(SupportPackage, TheZipIsWrittenWholeOrNotAtAll) {
   TempFolder dir;
-  std::string error;
+  Message error;
   const std::string path = dir / "package é.zip";
   ASSERT_TRUE(writeZip(path, {{"a.txt", "one"}, {"b/c.txt", std::string(100000, 'z')}}, error))
-      << error;
+      << say(error);
   const std::string bytes = readFile(path);
   EXPECT_EQ(bytes.substr(0, 4), std::string("PK\x03\x04", 4));
   EXPECT_FALSE(std::filesystem::exists(utf8Path(path + ".part")));
   EXPECT_FALSE(writeZip(dir / "no folder/p.zip", {{"a.txt", "one"}}, error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(say(error).rfind("the package could not be ", 0), 0u) << say(error);
+  // Kept as a message: said again in the language current when it is shown.
+  setLanguage("de");
+  const std::string german = say(error);
+  setLanguage("en");
+  EXPECT_EQ(german.find("the package"), std::string::npos) << german;
   EXPECT_FALSE(std::filesystem::exists(utf8Path(dir / "no folder/p.zip")));
 }
 
@@ -184,7 +190,7 @@ TEST(SupportPackage, TheSaveRunsOnAWorkerAndSaysWhereItWent) {
   save.start(fixture.inputs, target);
   EXPECT_EQ(save.state(), SupportSave::State::saving);
   ASSERT_TRUE(save.wait(60.0));
-  EXPECT_EQ(save.state(), SupportSave::State::saved) << save.error();
+  EXPECT_EQ(save.state(), SupportSave::State::saved) << say(save.error());
   EXPECT_EQ(save.path(), target);
   EXPECT_TRUE(std::filesystem::is_regular_file(utf8Path(target)));
   save.start(fixture.inputs, fixture.dir / "missing/out.zip");

@@ -596,7 +596,7 @@ TEST_F(SelftestTest, WrongDiscIsCheckedAndPhotographed) {
   ASSERT_TRUE(runToEnd(*selftest));
   EXPECT_TRUE(inOrder(log(*selftest), {"screenshot 02-welcome-fr", "screenshot 03-wrong-disc",
                                        "disc check: The disc could not be checked."}));
-  EXPECT_EQ(app.discCheck.discVerdict, "The disc could not be checked.");
+  EXPECT_EQ(say(app.discCheck.discVerdict), "The disc could not be checked.");
 }
 
 // The build step, driven through App's fields as the frame loop and the kit would move them.
@@ -733,7 +733,7 @@ TEST_P(BuildEndTest, DecidesTheRun) {
   selftest->steps = {selftest->buildStep()};
   turn(*selftest, 0);
   if (c.playable) playable();
-  app.progress.failureText = "the disc vanished";
+  app.progress.failureText = literal("the disc vanished");
   ended(c.screen);
   turn(*selftest, 3.0);
   EXPECT_EQ(selftest->index, 1u);

@@ -24,7 +24,9 @@ constexpr const char* kTryAgain =
 
 class LanguageGuard {
  public:
-  explicit LanguageGuard(bool french) : saved_((language() == "fr")) { setLanguage(french ? "fr" : "en"); }
+  explicit LanguageGuard(bool french) : saved_((language() == "fr")) {
+    setLanguage(french ? "fr" : "en");
+  }
   ~LanguageGuard() { setLanguage(saved_ ? "fr" : "en"); }
 
  private:
@@ -54,17 +56,17 @@ TEST(FailureAdvice, Table) {
   };
   LanguageGuard english(false);
   for (const Case& c : cases) {
-    EXPECT_EQ(failureAdvice(c.stage, c.text), c.advice) << c.stage << " / " << c.text;
+    EXPECT_EQ(failureAdvice(c.stage, literal(c.text)), c.advice) << c.stage << " / " << c.text;
   }
 }
 
 TEST(FailureAdvice, French) {
   LanguageGuard french(true);
-  EXPECT_EQ(failureAdvice("x", "No space"),
+  EXPECT_EQ(failureAdvice("x", literal("No space")),
             "Le disque est plein. Libérez de la place et réessayez.");
-  EXPECT_EQ(failureAdvice("verify", "does not exist"),
+  EXPECT_EQ(failureAdvice("verify", literal("does not exist")),
             "L'image disque n'est plus à son emplacement. Choisissez-la à nouveau.");
-  EXPECT_EQ(failureAdvice("x", "y"),
+  EXPECT_EQ(failureAdvice("x", literal("y")),
             "Réessayez. Si cela s'arrête au même endroit, copiez les détails et envoyez-les nous "
             "sur notre page Portlog (le lien en bas).");
 }
@@ -100,7 +102,7 @@ TEST_F(BuildDetailsTest, LastSixtyOutputLinesAndTheLogsLastSixty) {
   for (int i = 1; i <= 75; ++i)
     app.progress.outputLines.push_back("out " + std::to_string(i));
   app.progress.failedStage = "compile";
-  app.progress.failureText = "it broke";
+  app.progress.failureText = literal("it broke");
   std::string log;
   for (int i = 1; i <= 100; ++i)
     log += "log " + std::to_string(i) + "\n";
@@ -141,7 +143,7 @@ TEST_F(BuildDetailsTest, OnlyTheLogsLastSixtyFourKibibytesAreRead) {
 TEST_F(BuildDetailsTest, ProgressLinesAndUnknownFieldsAreLeftOut) {
   app.identity.builtFromCommit.clear();
   app.progress.failedStage = "compile";
-  app.progress.failureText = "it broke";
+  app.progress.failureText = literal("it broke");
   for (int i = 0; i < 100; ++i) {
     app.progress.feed("PERCENT compile " + std::to_string(i), 1.0);
     if (i % 10 == 0) app.progress.feed("INFO step " + std::to_string(i), 1.0);
@@ -160,13 +162,13 @@ TEST_F(BuildDetailsTest, ProgressLinesAndUnknownFieldsAreLeftOut) {
 TEST_F(BuildDetailsTest, FewLinesAndNoLogFile) {
   app.progress.outputLines = {"one", "", "three"};
   app.progress.failedStage = "packs";
-  app.progress.failureText = "gone";
+  app.progress.failureText = literal("gone");
   EXPECT_EQ(buildDetails(app.layout, app.progress, app.identity, app.settings.disc),
             header("packs", "gone") + "one\n\nthree\n");
 }
 
 TEST_F(BuildDetailsTest, NoStageLooksForTheVerifyLog) {
-  app.progress.failureText = "The build stopped unexpectedly (exit code 1).";
+  app.progress.failureText = message(kBuildStoppedUnexpectedly, {literal("1")});
   writeFile(temp / "release/build/logs/verify.log", "a\nb");
   EXPECT_EQ(stepLogPath(app.layout, app.progress),
             testing::nativePath(temp / "release/build/logs/verify.log"));

@@ -72,7 +72,7 @@ TEST(BuildProgress, AResumeKeepsTheFinishedStagesUntilTheKitReportsAgain) {
   progress.stages[2].state = kStageRunning;
   progress.stages[2].percent = 40;
   progress.stages[3].state = kStageFailed;
-  progress.failureText = "it broke";
+  progress.failureText = literal("it broke");
   progress.outputLines = {"ERROR x"};
   const double before = progress.fraction();
   progress.resetForResume(100);
@@ -83,7 +83,7 @@ TEST(BuildProgress, AResumeKeepsTheFinishedStagesUntilTheKitReportsAgain) {
   EXPECT_EQ(progress.stages[3].state, kStagePending);
   EXPECT_GT(progress.fraction(), 0.0);
   EXPECT_LE(progress.fraction(), before);
-  EXPECT_EQ(progress.failureText, "");
+  EXPECT_EQ(say(progress.failureText), "");
   EXPECT_TRUE(progress.outputLines.empty());
   EXPECT_EQ(progress.runStart, 100);
 }
@@ -265,7 +265,7 @@ TEST(BuildProgress, LinesTable) {
     EXPECT_EQ(s.percent, c.percent);
     EXPECT_DOUBLE_EQ(s.seconds, c.seconds);
     EXPECT_EQ(progress.failedStage, c.failedStage);
-    EXPECT_EQ(progress.failureText, c.failureText);
+    EXPECT_EQ(say(progress.failureText), c.failureText);
     EXPECT_EQ(progress.finished, c.finished);
     for (const Stage& other : progress.stages) {
       if (other.state == kStageFailed) EXPECT_EQ(other.key, c.failedStage);

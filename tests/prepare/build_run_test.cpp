@@ -195,7 +195,7 @@ TEST_F(BuildRunTest, FailedThenTriedAgain) {
   finishAt(1050);
   EXPECT_EQ(app->nav.screen(), Screen::stopped);
   EXPECT_EQ(app->progress.failedStage, "packs");
-  EXPECT_NE(app->progress.failureText.find("ZA2D_DEMO_FAIL_STAGE"), std::string::npos);
+  EXPECT_NE(say(app->progress.failureText).find("ZA2D_DEMO_FAIL_STAGE"), std::string::npos);
   EXPECT_EQ(app->progress.stages[5].state, kStageFailed);
   EXPECT_EQ(app->settings.pendingBuildSeconds, 50);
   EXPECT_TRUE(app->settings.buildPending);
@@ -213,7 +213,7 @@ TEST_F(BuildRunTest, FailedThenTriedAgain) {
   startBuild(*app, 2000);  // "Try again"
   EXPECT_FALSE(pathExists(failureRecordPath(app->layout)));
   EXPECT_EQ(app->nav.screen(), Screen::preparing);
-  EXPECT_EQ(app->progress.failureText, "");
+  EXPECT_EQ(say(app->progress.failureText), "");
   finishAt(2010);
   EXPECT_TRUE(skipped(*app, "configure"));
   EXPECT_EQ(say(app->build.statusText), "The game is ready. Prepared in 1:00.");
@@ -230,8 +230,8 @@ TEST_F(BuildRunTest, AKitThatCannotStart) {
   EXPECT_EQ(app->nav.tab(), Tab::play);
   EXPECT_EQ(app->progress.failedStage, "verify");
   const std::string prefix = "The build could not start: ";
-  ASSERT_GT(app->progress.failureText.size(), prefix.size());
-  EXPECT_EQ(app->progress.failureText.compare(0, prefix.size(), prefix), 0);
+  ASSERT_GT(say(app->progress.failureText).size(), prefix.size());
+  EXPECT_EQ(say(app->progress.failureText).compare(0, prefix.size(), prefix), 0);
   // Nothing ran: nothing is pending and the settings file was not written.
   EXPECT_FALSE(app->settings.buildPending);
   EXPECT_FALSE(testing::exists(app->layout.launcherIni));
@@ -243,7 +243,11 @@ TEST_F(BuildRunTest, AKitThatCannotStart) {
 
   setLanguage("fr");
   startBuild(*app, 1000);
-  EXPECT_EQ(app->progress.failureText.rfind("La préparation n'a pas pu démarrer : ", 0), 0u);
+  EXPECT_EQ(say(app->progress.failureText).rfind("La préparation n'a pas pu démarrer : ", 0), 0u);
+  // Kept as a message: a switch of language says it again, the system's words unchanged.
+  setLanguage("de");
+  EXPECT_EQ(say(app->progress.failureText).rfind("Die Vorbereitung konnte nicht starten: ", 0), 0u);
+  EXPECT_EQ(say(app->progress.failureText).substr(39), say(app->progress.failureText.args.at(0)));
 }
 
 TEST_F(BuildRunTest, NothingStartsWithoutADisc) {
@@ -299,7 +303,7 @@ TEST_F(BuildRunTest, HowAFakeKitEnds) {
     finishAt(1010);
     EXPECT_EQ(app->nav.screen(), c.screen);
     EXPECT_EQ(app->progress.failedStage, c.failedStage);
-    EXPECT_EQ(app->progress.failureText, c.failureText);
+    EXPECT_EQ(say(app->progress.failureText), c.failureText);
     EXPECT_EQ(say(app->build.statusText), c.statusText);
     EXPECT_EQ(app->settings.pendingBuildSeconds, c.stop ? 5 : 10);
     EXPECT_FALSE(app->settings.built);
@@ -362,7 +366,7 @@ TEST_F(BuildRunTest, EachEndIsReportedAndItsSavesGoThroughTheHost) {
     EXPECT_EQ(settings.lastBuildSeconds, c.end == TaskState::succeeded ? 10 : 0);
     if (c.end == TaskState::failed) {
       EXPECT_EQ(run.failure().stage, progress.failedStage);
-      EXPECT_EQ(run.failure().reason, progress.failureText);
+      EXPECT_EQ(say(run.failure().reason), say(progress.failureText));
     }
   }
 }
@@ -391,7 +395,7 @@ TEST_F(BuildRunTest, ResultLinesInFrench) {
     if (c.stop) app->build.stop(1010);
     finishAt(1010);
     EXPECT_EQ(say(app->build.statusText), c.statusText);
-    EXPECT_EQ(app->progress.failureText, c.failureText);
+    EXPECT_EQ(say(app->progress.failureText), c.failureText);
   }
 }
 

@@ -70,7 +70,7 @@ TEST_F(DiscCheckTest, EachDemoDisc) {
     EXPECT_TRUE(app->discCheck.running());
     EXPECT_EQ(app->discCheck.checkedImage, disc(c.image));
     pollToEnd();
-    EXPECT_EQ(app->discCheck.discVerdict, c.verdict);
+    EXPECT_EQ(say(app->discCheck.discVerdict), c.verdict);
     if (c.accepted) {
       accepted = disc(c.image);
       EXPECT_EQ(app->discCheck.discDetail, "");
@@ -95,7 +95,7 @@ TEST_F(DiscCheckTest, ANewCheckEmptiesTheOldVerdictAndAChoiceDuringACheckIsIgnor
   app->discCheck.chooseError = noFileDialogText();
 
   startDiscCheck(*app, disc("scrapfury-europe.iso"));
-  EXPECT_EQ(app->discCheck.discVerdict, "");
+  EXPECT_EQ(say(app->discCheck.discVerdict), "");
   EXPECT_EQ(app->discCheck.discDetail, "");
   EXPECT_EQ(say(app->discCheck.chooseError), "");
   // The running check decides, whatever is chosen meanwhile.
@@ -103,7 +103,7 @@ TEST_F(DiscCheckTest, ANewCheckEmptiesTheOldVerdictAndAChoiceDuringACheckIsIgnor
   takeDialogAnswer(*app, {FileDialogAnswer::Kind::chosen, disc("scrapfury-usa.iso"), ""});
   EXPECT_EQ(app->discCheck.checkedImage, disc("scrapfury-europe.iso"));
   pollToEnd();
-  EXPECT_NE(app->discCheck.discVerdict.find("European"), std::string::npos);
+  EXPECT_NE(say(app->discCheck.discVerdict).find("European"), std::string::npos);
   EXPECT_EQ(app->settings.disc, "");
 }
 
@@ -181,10 +181,12 @@ TEST_F(DiscCheckTest, AKitThatCannotStart) {
   setLanguage("fr");
   startDiscCheck(*app, disc("scrapfury-usa.iso"));
   EXPECT_FALSE(app->discCheck.running());
-  EXPECT_EQ(app->discCheck.discVerdict, "Le disque n'a pas pu être vérifié.");
+  EXPECT_EQ(say(app->discCheck.discVerdict), "Le disque n'a pas pu être vérifié.");
   EXPECT_FALSE(app->discCheck.discDetail.empty());
   pollTasks(*app, nowSeconds());
-  EXPECT_EQ(app->discCheck.discVerdict, "Le disque n'a pas pu être vérifié.");
+  EXPECT_EQ(say(app->discCheck.discVerdict), "Le disque n'a pas pu être vérifié.");
+  setLanguage("ru");
+  EXPECT_EQ(say(app->discCheck.discVerdict), "Не удалось проверить диск.");
 }
 
 #ifndef _WIN32
@@ -232,7 +234,7 @@ TEST_F(SilentKitCheck, CancelEndsTheWholeTreeWithoutAVerdict) {
   ASSERT_TRUE(waitFor([&] { return processesNaming("silent-kit-child") == 1; }, 120));
   app->discCheck.stop(nowSeconds());
   EXPECT_FALSE(app->discCheck.running());
-  EXPECT_EQ(app->discCheck.discVerdict, "");
+  EXPECT_EQ(say(app->discCheck.discVerdict), "");
   EXPECT_TRUE(waitFor([&] { return processesNaming("silent-kit-child") == 0; }, 30));
   EXPECT_TRUE(waitFor([&] { return processesNaming(script) == 0; }, 30));
   EXPECT_EQ(app->settings.disc, "");
@@ -243,7 +245,7 @@ TEST_F(SilentKitCheck, ACheckThatNeverAnswersIsEndedAtTheTimeLimitWithItsSentenc
   startDiscCheck(*app, disc("scrapfury-usa.iso"));
   ASSERT_TRUE(waitFor([&] { return processesNaming("silent-kit-child") == 1; }, 120));
   pollToEnd();
-  EXPECT_EQ(app->discCheck.discVerdict,
+  EXPECT_EQ(say(app->discCheck.discVerdict),
             "The disc check took too long and was stopped. Try again, or make a fresh copy of "
             "your disc.");
   EXPECT_EQ(app->discCheck.discDetail, disc("scrapfury-usa.iso"));

@@ -110,7 +110,7 @@ TEST(DiscVerdict, KitOutputTable) {
     const DiscCheckAnswer answer = readDiscCheckOutput(c.lines, c.exitCode);
     EXPECT_EQ(answer.accepted, c.accepted);
     EXPECT_EQ(answer.reason, c.reason);
-    if (!c.accepted) EXPECT_EQ(discRefusalVerdict(answer.reason), c.verdict);
+    if (!c.accepted) EXPECT_EQ(say(discRefusalVerdict(answer.reason)), c.verdict);
   }
   setLanguage(saved ? "fr" : "en");
 }
@@ -129,7 +129,7 @@ TEST(DiscVerdict, FrenchTexts) {
   const bool saved = (language() == "fr");
   setLanguage("fr");
   for (const auto& [reason, verdict] : cases)
-    EXPECT_EQ(discRefusalVerdict(reason), verdict) << reason;
+    EXPECT_EQ(say(discRefusalVerdict(reason)), verdict) << reason;
   setLanguage(saved ? "fr" : "en");
 }
 

@@ -18,7 +18,7 @@ class ScriptedTask : public Task {
   int polls = 0;
 
   void start() { begin(); }
-  void startAndFail(const std::string& why) { fail({"start", why}); }
+  void startAndFail(const std::string& why) { fail({"start", literal(why)}); }
   void count(std::uint64_t done, std::uint64_t total, const std::string& stage) {
     progressToFill() = {done, total, stage};
   }
@@ -39,7 +39,7 @@ class ScriptedTask : public Task {
         end(TaskState::succeeded);
         return;
       case Poll::fail:
-        fail({"compile", "no space left"});
+        fail({"compile", literal("no space left")});
         return;
       case Poll::cancel:
         end(TaskState::cancelled);
@@ -92,12 +92,12 @@ TEST(Task, AFailureIsKeptAsDataUntilTheNextStart) {
   task.nextPoll = ScriptedTask::Poll::fail;
   ASSERT_TRUE(task.poll(1));
   EXPECT_EQ(task.failure().stage, "compile");
-  EXPECT_EQ(task.failure().reason, "no space left");
+  EXPECT_EQ(say(task.failure().reason), "no space left");
   EXPECT_EQ(task.progress().done, 3u) << "the progress shows where it failed";
 
   task.start();
   EXPECT_EQ(task.state(), TaskState::running);
-  EXPECT_EQ(task.failure().reason, "");
+  EXPECT_EQ(say(task.failure().reason), "");
   EXPECT_EQ(task.progress().total, 0u);
   EXPECT_EQ(task.progress().stage, "");
 }
@@ -107,7 +107,7 @@ TEST(Task, AStartThatFailsIsAFailedTaskThatNeverRan) {
   task.startAndFail("python is missing");
   EXPECT_EQ(task.state(), TaskState::failed);
   EXPECT_FALSE(task.running());
-  EXPECT_EQ(task.failure().reason, "python is missing");
+  EXPECT_EQ(say(task.failure().reason), "python is missing");
   EXPECT_FALSE(task.poll(1));
   EXPECT_EQ(task.polls, 0);
 }

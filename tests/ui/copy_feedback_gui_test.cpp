@@ -43,7 +43,7 @@ TEST_F(CopyFeedback, ARealClickOnCopyDetailsSaysCopied) {
   app.nav.go(Screen::stopped);
   app.progress.reset(0.0);
   app.progress.failedStage = "compile";
-  app.progress.failureText = "cc1plus: out of memory";
+  app.progress.failureText = literal("cc1plus: out of memory");
   SDL_SetClipboardText("before");
   startLayoutRecord();
   int turn = 0;

@@ -245,7 +245,7 @@ TEST_F(DiscListDialogTest, EnterPicksTheNewestImageAndItIsChecked) {
   turn();
   EXPECT_FALSE(app.discList.open);
   EXPECT_EQ(app.discCheck.verdictKind, DiscCheck::Verdict::couldNotCheck);
-  EXPECT_EQ(app.discCheck.discVerdict, "The disc could not be checked.");
+  EXPECT_EQ(say(app.discCheck.discVerdict), "The disc could not be checked.");
 }
 
 // The welcome screen offers the list beside the file dialog, on the same line when it fits and

@@ -64,7 +64,7 @@ const ShownScreen kScreens[] = {
        a.nav.go(Screen::stopped);
        a.progress.reset(0.0);
        a.progress.failedStage = "compile";
-       a.progress.failureText = "cc1plus: out of memory";
+       a.progress.failureText = literal("cc1plus: out of memory");
        a.progress.outputLines = {"PROGRESS compile", "ERROR compile cc1plus: out of memory"};
      }},
     {"settings",
@@ -279,7 +279,7 @@ TEST_F(LayoutFit, TheAnswerToWhatThePlayerDidComesIntoView) {
   const auto refuse = [&](App& a) {
     a.discCheck.checkedImage = dir / "discs/scrapfury-europe.iso";
     a.discCheck.discDetail = "this is the European disc (SXES-90211)";
-    a.discCheck.discVerdict = "refused";
+    a.discCheck.discVerdict = literal("refused");
     a.discCheck.verdictKind = DiscCheck::Verdict::refused;
     a.discCheck.startedAt = ++checkStarted;
   };

@@ -120,7 +120,7 @@ UpdateCheckView checkIn(int state, bool manual, const char* latest = "", const c
   view.state = state;
   view.manual = manual;
   view.latestVersion = latest;
-  view.errorText = error;
+  view.errorText = literal(error);
   return view;
 }
 
@@ -339,7 +339,7 @@ TEST_F(MaintenanceTab, CheckForUpdatesAsksOnceAndShowsWhyItFailed) {
   const DrawnRun* failure = exactRun(runs, "Could not reach the update server.");
   ASSERT_TRUE(failure) << joined(runs);
   EXPECT_EQ(failure->colour, opaque(colWarn));
-  const DrawnRun* detail = findRun(runs, check.errorText.substr(0, 20));
+  const DrawnRun* detail = findRun(runs, say(check.errorText).substr(0, 20));
   ASSERT_TRUE(detail) << joined(runs);
   EXPECT_GT(detail->min.y, failure->min.y);
   EXPECT_TRUE(exactRun(runs, "This is version 0.8.0.")) << joined(runs);

@@ -53,7 +53,7 @@ const Arrange kStopped = [](App& a) {
   a.nav.go(Screen::stopped);
   a.progress.reset(0.0);
   a.progress.failedStage = "compile";
-  a.progress.failureText = "cc1plus: out of memory";
+  a.progress.failureText = literal("cc1plus: out of memory");
 };
 
 class Navigation : public ::testing::Test {
@@ -507,7 +507,7 @@ TEST_F(Navigation, TabAndThePadReachTheSupportPackage) {
     press(ImGuiKey_GamepadFaceDown);
     EXPECT_EQ(lastActivatedWidget(), "Save a support package");
     ASSERT_TRUE(app.support.wait(60.0));
-    EXPECT_EQ(app.support.state(), SupportSave::State::saved) << app.support.error();
+    EXPECT_EQ(app.support.state(), SupportSave::State::saved) << say(app.support.error());
     EXPECT_EQ(utf8Path(app.support.path()).parent_path(), utf8Path(home + "/Desktop"));
     draw(2);
     for (int step = 0; step < 60 && focusedWidget() != "Show in folder"; ++step)

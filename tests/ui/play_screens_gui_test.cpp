@@ -1,6 +1,7 @@
 // The welcome, Play tab, preparing and stopped screens through the real window host under an X
 // server; the screenshots stay in the build folder's artifacts/ui/ for a person to look at.
 #include "platform/clock.h"
+#include "prepare/disc_check.h"
 #include "release/message.h"
 #include "ui/palette.h"
 #include "window_screens.h"
@@ -13,8 +14,7 @@ class PlayScreens : public WindowScreens {};
 TEST_F(PlayScreens, WelcomeWithARefusedDisc) {
   app.nav.go(Screen::welcome);
   app.discCheck.checkedImage = dir / "discs/Scrapfury (Europe).iso";
-  app.discCheck.discVerdict =
-      "This is the European disc. Only the USA disc (SXUS-90210) is supported.";
+  app.discCheck.discVerdict = discRefusalVerdict("this is the European release (SXES-90211)");
   app.discCheck.discDetail = "this is the European release (SXES-90211)";
   shoot("welcome-refused-disc", colBad);
 }
@@ -55,7 +55,7 @@ TEST_F(PlayScreens, StoppedScreen) {
   app.settings.buildPending = true;
   app.progress.reset(nowSeconds());
   app.progress.failedStage = "compile";
-  app.progress.failureText = "cc1plus: fatal error: Killed signal terminated program";
+  app.progress.failureText = literal("cc1plus: fatal error: Killed signal terminated program");
   shoot("stopped", colBad);
 }
 

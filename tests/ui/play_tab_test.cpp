@@ -121,7 +121,7 @@ TEST_F(PlayTab, DeletedDiscImageAsksForANewOne) {
 }
 
 TEST_F(PlayTab, DiscVerdictBelowTheButtonAndHiddenWhileTheNextCheckRuns) {
-  app.discCheck.discVerdict = "This file is not a PS2 disc image.";
+  app.discCheck.discVerdict = literal("This file is not a PS2 disc image.");
   app.discCheck.discDetail = "no volume descriptor";
   auto runs = drawDisc(100 * kGiB);
   const DrawnRun* button = exactRun(runs, "Prepare the game");

@@ -16,7 +16,7 @@ class StoppedScreen : public ScreenTest {
     resetStoppedScreen();
     app.progress.reset(0.0);
     app.progress.failedStage = "compile";
-    app.progress.failureText = "cc1plus: out of memory";
+    app.progress.failureText = literal("cc1plus: out of memory");
     app.progress.outputLines = {"PROGRESS compile", "ERROR compile cc1plus: out of memory"};
     for (std::size_t i = 0; i < 3; ++i)
       app.progress.stages[i].state = kStageDone;
@@ -85,7 +85,7 @@ TEST_F(StoppedScreen, NamesTheStageAdvisesAndOffersFourWaysOn) {
 
 TEST_F(StoppedScreen, WithoutAStageTheLineReadsAtAlone) {
   app.progress.failedStage.clear();
-  app.progress.failureText = "There is not enough free space on the drive.";
+  app.progress.failureText = literal("There is not enough free space on the drive.");
   const auto runs = drawScreen();
   EXPECT_TRUE(exactRun(runs, "At:")) << joined(runs);
   EXPECT_TRUE(exactRun(runs, "The drive is full. Free some space and try again."));

@@ -100,7 +100,7 @@ TEST_F(TaskNotices, CancelInTheFooterEndsTheCheck) {
       ImVec2((cancel->min.x + cancel->max.x) / 2, (cancel->min.y + cancel->max.y) / 2),
       [&] { drawMainWindow(app); }, true);
   EXPECT_FALSE(app.discCheck.running());
-  EXPECT_EQ(app.discCheck.discVerdict, "") << "a cancelled check gives no verdict";
+  EXPECT_EQ(say(app.discCheck.discVerdict), "") << "a cancelled check gives no verdict";
 }
 
 TEST_F(TaskNotices, ARefusedStartSaysWhyAboveTheFooterInTheCurrentLanguage) {

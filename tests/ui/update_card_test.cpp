@@ -1,7 +1,9 @@
 #include "ui/screens/update_card.h"
 
+#include "release/message.h"
 #include "screen_fixture.h"
 #include "support/task_access.h"
+#include "update/release_signature.h"
 
 namespace scf {
 namespace {
@@ -23,9 +25,7 @@ TEST_F(UpdateCard, AFailedInstallIsAlwaysShown) {
   TaskTestAccess::setState(app.updateInstall, TaskState::failed);
   app.updateInstall.installVersion = "0.9.0";
   app.updateInstall.installTag = "v0.9.0";
-  app.updateInstall.installError =
-      "The update was not installed: it is not signed by the game's makers (no signature was "
-      "published with it).";
+  app.updateInstall.installError = unsignedUpdateMessage(SignatureVerdict::missing);
   for (const bool rebuildCardShown : {false, true}) {
     const auto runs = drawCard(rebuildCardShown);
     const std::string text = joined(runs);
@@ -35,7 +35,8 @@ TEST_F(UpdateCard, AFailedInstallIsAlwaysShown) {
   }
   // A start that could not finish an interrupted update names none.
   app.updateInstall.installVersion.clear();
-  app.updateInstall.installError = "The interrupted update could not be finished: it broke.";
+  app.updateInstall.installError =
+      literal("The interrupted update could not be finished: it broke.");
   const std::string text = joined(drawCard(false));
   EXPECT_THAT(text, HasSubstr("The last update did not finish."));
   EXPECT_THAT(text, HasSubstr("could not be finished"));

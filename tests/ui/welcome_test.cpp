@@ -59,7 +59,7 @@ TEST_F(Welcome, WhileCheckingShowsTheImageNameInsteadOfTheButton) {
 }
 
 TEST_F(Welcome, RefusedImageShowsTheVerdictAndTheKitsReason) {
-  app.discCheck.discVerdict = "This disc image is another game.";
+  app.discCheck.discVerdict = literal("This disc image is another game.");
   app.discCheck.discDetail = "boots SLUS-20001";
   const auto runs = drawWelcomeBody();
   const DrawnRun* verdict = exactRun(runs, "This disc image is another game.");

@@ -25,7 +25,9 @@ using std::chrono::milliseconds;
 // Sets the interface language for one test and puts it back.
 class InterfaceLanguage {
  public:
-  explicit InterfaceLanguage(bool french) : before_((language() == "fr")) { setLanguage(french ? "fr" : "en"); }
+  explicit InterfaceLanguage(bool french) : before_((language() == "fr")) {
+    setLanguage(french ? "fr" : "en");
+  }
   ~InterfaceLanguage() { setLanguage(before_ ? "fr" : "en"); }
 
  private:
@@ -97,26 +99,30 @@ TEST(DownloadLimitsTest, WatchStopsAtTheAnnouncedSizeAndBelowTheMinimumRate) {
     limits.window = milliseconds(2000);
     const Clock::time_point start{};
     DownloadWatch watch(limits, start);
-    std::string error;
+    Message error;
     for (const Step& step : c.steps) {
-      error.clear();
+      error = {};
       EXPECT_EQ(watch.check(step.received, step.total, start + milliseconds(step.atMs), error),
                 step.goOn)
           << c.what << " at " << step.atMs;
     }
-    EXPECT_EQ(error, c.error) << c.what;
+    EXPECT_EQ(say(error), c.error) << c.what;
   }
 }
 
 TEST(DownloadLimitsTest, FreeSpaceIsCheckedWhenBothNumbersAreKnown) {
   InterfaceLanguage english(false);
-  EXPECT_EQ(freeSpaceProblem(0, 10), "");
-  EXPECT_EQ(freeSpaceProblem(10, 0), "");
-  EXPECT_EQ(freeSpaceProblem(10, 10), "");
-  EXPECT_EQ(freeSpaceProblem(250000000, 12500000),
+  EXPECT_EQ(say(freeSpaceProblem(0, 10)), "");
+  EXPECT_EQ(say(freeSpaceProblem(10, 0)), "");
+  EXPECT_EQ(say(freeSpaceProblem(10, 10)), "");
+  EXPECT_EQ(say(freeSpaceProblem(250000000, 12500000)),
             "the release folder has 12.5 MB free and the download needs 250.0 MB");
+  const Message kept = freeSpaceProblem(250000000, 12500000);
   InterfaceLanguage french(true);
-  EXPECT_EQ(freeSpaceProblem(250000000, 12500000),
+  EXPECT_EQ(say(freeSpaceProblem(250000000, 12500000)),
+            "le dossier de la version a 12,5 Mo de libre et le téléchargement demande 250,0 Mo");
+  // Made in English, said in French: the numbers take the language's separator and units too.
+  EXPECT_EQ(say(kept),
             "le dossier de la version a 12,5 Mo de libre et le téléchargement demande 250,0 Mo");
 }
 
@@ -183,7 +189,7 @@ TEST(DownloadLimitsTest, UpdateCheckKeepsTheArchiveSizeTheAnswerGives) {
   while (check.view().state == kUpdateChecking && Clock::now() < deadline)
     std::this_thread::sleep_for(milliseconds(10));
   const UpdateCheckView view = check.view();
-  EXPECT_EQ(view.state, kUpdateAvailable) << view.errorText;
+  EXPECT_EQ(view.state, kUpdateAvailable) << say(view.errorText);
   EXPECT_EQ(view.assetSize, 1234u);
 }
 
@@ -199,8 +205,9 @@ class DownloadWithinLimitsTest : public ::testing::Test {
   }
 
   HttpDownloadResult download(const std::string& path, const DownloadLimits& limits) {
+    refused = {};
     return downloadWithinLimits(sharedHost().url(path), target, 2147483648ULL, limits, stop,
-                                received, total);
+                                received, total, &refused);
   }
 
   scf::testing::TempFolder folder;
@@ -208,6 +215,7 @@ class DownloadWithinLimitsTest : public ::testing::Test {
   std::atomic<bool> stop{false};
   std::atomic<std::uint64_t> received{0};
   std::atomic<std::uint64_t> total{0};
+  Message refused;  // the limit's reason, as the launcher keeps it
   InterfaceLanguage english{false};
 };
 
@@ -225,6 +233,7 @@ TEST_F(DownloadWithinLimitsTest, HostSendingMoreThanAnnouncedIsStoppedAtTheSize)
     EXPECT_EQ(result.error,
               "the server sent more than the " + byteCountText(c.announced) + " it announced")
         << c.path;
+    EXPECT_EQ(say(refused), result.error) << c.path;
     EXPECT_LE(received.load(), c.announced) << c.path;
     EXPECT_FALSE(scf::testing::exists(target)) << c.path;
   }
@@ -232,6 +241,7 @@ TEST_F(DownloadWithinLimitsTest, HostSendingMoreThanAnnouncedIsStoppedAtTheSize)
   exact.announcedSize = 5000;
   const HttpDownloadResult result = download("/test/bytes/5000", exact);
   EXPECT_TRUE(result.ok) << result.error;
+  EXPECT_TRUE(refused.empty());
   EXPECT_EQ(scf::testing::readFile(target), std::string(5000, 'x'));
 }
 
@@ -259,6 +269,9 @@ TEST_F(DownloadWithinLimitsTest, TooLittleFreeSpaceIsRefusedBeforeAnyRequest) {
       << result.error;
   EXPECT_EQ(received.load(), 0u);
   EXPECT_FALSE(scf::testing::exists(target));
+  // The reason is kept as a message: said again in the language current when it is shown.
+  InterfaceLanguage french(true);
+  EXPECT_EQ(say(refused).rfind("le dossier de la version a ", 0), 0u) << say(refused);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(DownloadResumeTest, DroppedConnectionsAreResumedNotStartedAgain) {
     installer("print('done 0.9.0')\n");
     app.quitConfirmed = false;
     startFrom(server);
-    EXPECT_EQ(pollToEnd(120), TaskState::succeeded) << app.updateInstall.installError;
+    EXPECT_EQ(pollToEnd(120), TaskState::succeeded) << say(app.updateInstall.installError);
     EXPECT_TRUE(scf::testing::readFile(release / ("update/" + kAsset)) ==
                 scf::testing::readFile(kCases + "/signed/" + kAsset))
         << "the installed archive is not the release\'s";
@@ -105,7 +105,7 @@ TEST_F(DownloadResumeTest, AStoppedDownloadKeepsItsPartAndTheNextAttemptResumesI
       std::filesystem::file_size(utf8Path(release / ("update/" + kAsset + ".part")));
   EXPECT_GE(kept, size / 3);
   startFrom(server);
-  EXPECT_EQ(pollToEnd(60), TaskState::succeeded) << app.updateInstall.installError;
+  EXPECT_EQ(pollToEnd(60), TaskState::succeeded) << say(app.updateInstall.installError);
   // The host was asked for the rest only, and sent just that.
   const std::string asked = "\"range\": \"bytes=" + std::to_string(kept) +
                             "-\", \"status\": 206, \"sent\": " + std::to_string(size - kept);
@@ -132,7 +132,7 @@ TEST_F(DownloadResumeTest, AStopWhileWaitingToTryAgainEndsTheWaitAndKeepsThePart
   ASSERT_GT(app.updateInstall.retryAt.load(), 0) << "the download did not wait to try again";
   app.updateInstall.stop(nowSeconds());
   EXPECT_EQ(pollToEnd(), TaskState::cancelled);
-  EXPECT_EQ(app.updateInstall.installError, "");
+  EXPECT_EQ(say(app.updateInstall.installError), "");
   EXPECT_EQ(updateFolderNames(release.path()),
             (std::set<std::string>{kAsset + ".part", kAsset + ".part.json"}));
 }
@@ -149,7 +149,7 @@ TEST_F(DownloadResumeTest, AFileThatChangedOnTheHostIsFetchedWholeWithItsNewSign
          !pollTask(app, TaskKind::update, nowSeconds()))
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   copyCase("signed-again", root.path(), "moving");
-  EXPECT_EQ(pollToEnd(60), TaskState::succeeded) << app.updateInstall.installError;
+  EXPECT_EQ(pollToEnd(60), TaskState::succeeded) << say(app.updateInstall.installError);
   EXPECT_TRUE(scf::testing::readFile(release / ("update/" + kAsset)) ==
               scf::testing::readFile(kCases + "/signed-again/" + kAsset))
       << "the installed archive is not the release\'s";
@@ -185,11 +185,12 @@ TEST_F(DownloadResumeTest, ADamagedPartIsRefusedByTheChecksAndTheNextAttemptInst
                                  PartialRecord{url, validator, archiveSize()}));
   startFrom(server);
   EXPECT_EQ(pollToEnd(60), TaskState::failed);
-  EXPECT_EQ(app.updateInstall.installError, unsignedUpdateSentence(SignatureVerdict::badSignature));
+  EXPECT_EQ(say(app.updateInstall.installError),
+            say(unsignedUpdateMessage(SignatureVerdict::badSignature)));
   EXPECT_EQ(updateFolderNames(release.path()), std::set<std::string>{})
       << "a refused download left files behind";
   startFrom(server);
-  EXPECT_EQ(pollToEnd(60), TaskState::succeeded) << app.updateInstall.installError;
+  EXPECT_EQ(pollToEnd(60), TaskState::succeeded) << say(app.updateInstall.installError);
   EXPECT_TRUE(scf::testing::readFile(release / ("update/" + kAsset)) ==
               scf::testing::readFile(kCases + "/signed/" + kAsset))
       << "the installed archive is not the release\'s";

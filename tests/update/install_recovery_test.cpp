@@ -91,7 +91,7 @@ TEST_F(InstallRecoveryTest, TheInstallerReadsItsJournalBack) {
   setLanguage("en");
   EXPECT_EQ(recovery.sentence(), "Finishing an update that was interrupted…");
   ASSERT_TRUE(runToEnd(recovery));
-  EXPECT_EQ(recovery.error(), "");
+  EXPECT_EQ(say(recovery.error()), "");
   EXPECT_EQ(scf::testing::readFile(release / "recovered.txt"),
             "--recover --install " + release.path());
   EXPECT_FALSE(scf::testing::exists(release / "update")) << "the emptied update folder stays";
@@ -115,7 +115,7 @@ TEST_F(InstallRecoveryTest, AFailedRecoveryIsShownWithTheInstallersSentence) {
     InstallRecovery recovery;
     recovery.start(layout);
     ASSERT_TRUE(runToEnd(recovery));
-    EXPECT_EQ(recovery.error(), c.error);
+    EXPECT_EQ(say(recovery.error()), c.error);
   }
 }
 
@@ -145,7 +145,7 @@ TEST_F(InstallRecoveryTest, AnInstallerStillRunningIsWaitedFor) {
   running.kill();
   ASSERT_TRUE(runToEnd(recovery));
   EXPECT_TRUE(scf::testing::exists(release / "recovered.txt"));
-  EXPECT_EQ(recovery.error(), "");
+  EXPECT_EQ(say(recovery.error()), "");
 }
 
 TEST_F(InstallRecoveryTest, EveryLeftoverGoesAtStartButAPartialDownloadKeptForResuming) {

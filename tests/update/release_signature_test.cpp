@@ -138,9 +138,9 @@ TEST(ReleaseSignature, EveryRefusalIsOneSentenceInBothLanguages) {
   for (int v = 1; v <= static_cast<int>(SignatureVerdict::noTrustedKey); ++v) {
     const auto verdict = static_cast<SignatureVerdict>(v);
     setLanguage("en");
-    const std::string english = unsignedUpdateSentence(verdict);
+    const std::string english = say(unsignedUpdateMessage(verdict));
     setLanguage("fr");
-    const std::string french = unsignedUpdateSentence(verdict);
+    const std::string french = say(unsignedUpdateMessage(verdict));
     setLanguage("en");
     EXPECT_EQ(
         english.rfind("The update was not installed: it is not signed by the game's makers (", 0),
@@ -152,7 +152,7 @@ TEST(ReleaseSignature, EveryRefusalIsOneSentenceInBothLanguages) {
               0u)
         << french;
     EXPECT_EQ(english.substr(english.size() - 2), ").") << english;
-    EXPECT_GT(signatureVerdictReason(verdict).size(), 10u) << v;
+    EXPECT_GT(say(signatureVerdictReason(verdict)).size(), 10u) << v;
   }
   EXPECT_TRUE(signatureVerdictReason(SignatureVerdict::valid).empty());
 }

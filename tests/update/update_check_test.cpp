@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "release/tr.h"
 #include "support/release_host.h"
 
 namespace scf {
@@ -36,8 +37,15 @@ TEST(JudgeReleaseAnswer, TurnsEachAnswerIntoATagOrAReason) {
   for (const Case& c : cases) {
     const UpdateAnswer answer = judgeReleaseAnswer(c.ok, c.status, c.body, c.error);
     EXPECT_EQ(answer.found, c.found) << c.body;
-    EXPECT_EQ(answer.found ? answer.tag : answer.errorText, c.expected) << c.body;
+    EXPECT_EQ(answer.found ? answer.tag : say(answer.errorText), c.expected) << c.body;
   }
+  // The launcher's own words follow the language the answer is shown in; the host's do not.
+  const UpdateAnswer none = judgeReleaseAnswer(true, 404, "{}", "");
+  const UpdateAnswer refused = judgeReleaseAnswer(true, 403, "{}", "");
+  setLanguage("pt_BR");
+  EXPECT_EQ(say(none.errorText), "nenhuma versão publicada ainda");
+  EXPECT_EQ(say(refused.errorText), "HTTP 403");
+  setLanguage("en");
 }
 
 TEST(ReleasePagePrefix, FollowsTheQueriedHost) {
@@ -86,7 +94,7 @@ TEST_F(UpdateCheckTest, AFailedCheckKeepsWhatAnEarlierCheckFound) {
   check.start(host().url("/test/status/403"), true);
   const UpdateCheckView view = waitForResult(check);
   EXPECT_EQ(view.state, kUpdateFailed);
-  EXPECT_EQ(view.errorText, "HTTP 403");
+  EXPECT_EQ(say(view.errorText), "HTTP 403");
   EXPECT_TRUE(view.manual);
   EXPECT_EQ(view.latestVersion, "0.9.0");
 }
@@ -97,7 +105,7 @@ TEST_F(UpdateCheckTest, ASecondStartWhileCheckingIsIgnored) {
   check.start(host().url(latest), false);  // ignored: the first check still runs
   const UpdateCheckView view = waitForResult(check);
   EXPECT_EQ(view.state, kUpdateFailed);
-  EXPECT_EQ(view.errorText, "HTTP 200");
+  EXPECT_EQ(say(view.errorText), "HTTP 200");
   EXPECT_TRUE(view.manual);
 }
 
@@ -106,7 +114,7 @@ TEST_F(UpdateCheckTest, BadUrlFailsWithItsReason) {
   check.start("ftp://127.0.0.1/latest", true);
   const UpdateCheckView view = waitForResult(check);
   EXPECT_EQ(view.state, kUpdateFailed);
-  EXPECT_EQ(view.errorText, "bad URL");
+  EXPECT_EQ(say(view.errorText), "bad URL");
 }
 
 // A check still running when its owner goes away publishes into memory it co-owns.

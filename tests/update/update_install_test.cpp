@@ -55,7 +55,7 @@ TEST(InstallerLine, FollowsStepsProgressErrorsAndTheEnd) {
   install.installerLine("done");  // the word alone does not count
   EXPECT_EQ(install.installStage, "verify");
   install.installerLine("error the archive is damaged");
-  EXPECT_EQ(install.installError, "the archive is damaged");
+  EXPECT_EQ(say(install.installError), "the archive is damaged");
   install.installerLine("done 0.9.0");
   EXPECT_EQ(install.installStage, "done");
   EXPECT_FALSE(install.installerDone) << "no version was asked for";
@@ -92,7 +92,7 @@ TEST_F(UpdateInstallTest, MissingArchiveFailsWithTheHostsStatus) {
   EXPECT_TRUE(app.updateInstall.running());
   EXPECT_EQ(app.updateInstall.phase, UpdatePhase::downloading);
   EXPECT_EQ(pollToEnd(), TaskState::failed);
-  EXPECT_EQ(app.updateInstall.installError, "The download failed: HTTP 404.");
+  EXPECT_EQ(say(app.updateInstall.installError), "The download failed: HTTP 404.");
   EXPECT_FALSE(scf::testing::exists(release / "update/ZER_Avudud-0.9.0-ravelin.zip.sha256"));
 }
 
@@ -124,7 +124,7 @@ TEST_F(UpdateInstallTest, InstallerOutcomes) {
     app.quitConfirmed = false;
     startFrom(server);
     EXPECT_EQ(pollToEnd(), c.state) << c.script;
-    EXPECT_EQ(app.updateInstall.installError, c.error) << c.script;
+    EXPECT_EQ(say(app.updateInstall.installError), c.error) << c.script;
     EXPECT_EQ(app.quitConfirmed, c.state == TaskState::succeeded) << c.script;
   }
   // The restarted launcher: the path it had at start, its arguments, in the release folder.
@@ -146,8 +146,8 @@ TEST_F(UpdateInstallTest, InstallerThatCannotStartFails) {
   app.layout.pythonExe = release / "kit/python/bin/python3";
   startFrom(server);
   EXPECT_EQ(pollToEnd(), TaskState::failed);
-  EXPECT_EQ(app.updateInstall.installError.rfind("The update could not start: ", 0), 0u)
-      << app.updateInstall.installError;
+  EXPECT_EQ(say(app.updateInstall.installError).rfind("The update could not start: ", 0), 0u)
+      << say(app.updateInstall.installError);
 }
 
 TEST_F(UpdateInstallTest, StopDuringTheDownloadBringsTheOfferBack) {
@@ -158,7 +158,7 @@ TEST_F(UpdateInstallTest, StopDuringTheDownloadBringsTheOfferBack) {
   app.updateInstall.stop(nowSeconds());
   EXPECT_EQ(app.updateInstall.state(), TaskState::stopping);
   EXPECT_EQ(pollToEnd(), TaskState::cancelled);
-  EXPECT_EQ(app.updateInstall.installError, "");
+  EXPECT_EQ(say(app.updateInstall.installError), "");
   EXPECT_FALSE(scf::testing::exists(release / "update/ZER_Avudud-0.9.0-ravelin.zip"));
 }
 
@@ -197,7 +197,14 @@ TEST_F(UpdateInstallTest, ReleasesNotSignedByTheMakersChangeNothing) {
     const auto before = filesBelow(release.path());
     startFrom(server, name);
     EXPECT_EQ(pollToEnd(), TaskState::failed) << name;
-    EXPECT_EQ(app.updateInstall.installError, unsignedUpdateSentence(verdicts.at(verdict))) << name;
+    const std::string english = say(app.updateInstall.installError);
+    EXPECT_EQ(english, say(unsignedUpdateMessage(verdicts.at(verdict)))) << name;
+    // The refusal is kept as a message: a switch of language says it again, whole.
+    setLanguage("de");
+    const std::string german = say(app.updateInstall.installError);
+    setLanguage("en");
+    EXPECT_EQ(german.rfind("Das Update wurde nicht installiert", 0), 0u) << german;
+    EXPECT_EQ(german.find("makers"), std::string::npos) << german;
     EXPECT_EQ(filesBelow(release.path()), before) << name << ": the release folder changed";
     EXPECT_FALSE(app.quitConfirmed) << name;
     ++refused;
@@ -220,10 +227,16 @@ TEST_F(UpdateInstallTest, OneUpdateOfAReleaseAtATime) {
   const auto before = filesBelow(release.path());
   startFrom(server);
   EXPECT_EQ(app.updateInstall.state(), TaskState::failed);
-  EXPECT_EQ(app.updateInstall.installError,
+  EXPECT_EQ(say(app.updateInstall.installError),
             "Another update of this release is under way (process " +
                 std::to_string(holder.processId()) +
                 "); this one changes nothing. Try again once it has finished.");
+  setLanguage("fr");
+  const std::string french = say(app.updateInstall.installError);
+  setLanguage("en");
+  EXPECT_EQ(french, "Une autre mise à jour de cette version est en cours (processus " +
+                        std::to_string(holder.processId()) +
+                        ") ; celle-ci ne change rien. Réessayez une fois qu'elle est terminée.");
   EXPECT_FALSE(app.updateInstall.downloader.started());
   EXPECT_EQ(filesBelow(release.path()), before);
 
@@ -235,7 +248,7 @@ TEST_F(UpdateInstallTest, OneUpdateOfAReleaseAtATime) {
   for (int i = 0; i < 500 && holder.running(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   startFrom(server);
-  EXPECT_EQ(pollToEnd(), TaskState::succeeded) << app.updateInstall.installError;
+  EXPECT_EQ(pollToEnd(), TaskState::succeeded) << say(app.updateInstall.installError);
   EXPECT_FALSE(scf::testing::exists(lock));
 }
 
@@ -247,8 +260,13 @@ TEST_F(UpdateInstallTest, ARestartChainDoesNotInstallTheSameTagAgain) {
   app.updateInstall.downloadPrefix = "http://127.0.0.1:9/";
   app.startUpdate("signed", "0.9.0");
   EXPECT_EQ(app.updateInstall.state(), TaskState::failed);
-  EXPECT_EQ(app.updateInstall.installError,
+  EXPECT_EQ(say(app.updateInstall.installError),
             "Version 0.9.0 was installed just before this start; it is not installed again.");
+  setLanguage("es");
+  const std::string spanish = say(app.updateInstall.installError);
+  setLanguage("en");
+  EXPECT_EQ(spanish,
+            "La versión 0.9.0 se instaló justo antes de este inicio; no se vuelve a instalar.");
   EXPECT_FALSE(app.updateInstall.downloader.started());
   EXPECT_EQ(filesBelow(release.path()), before);
 }
@@ -290,7 +308,7 @@ TEST_F(UpdateInstallTest, TheInstallerFinishesWhenTheLauncherGoesAway) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_EQ(launcher->updateInstall.installStage, "install")
-      << launcher->updateInstall.installError;
+      << say(launcher->updateInstall.installError);
   const std::uint32_t installerId = launcher->updateInstall.installer.processId();
   EXPECT_EQ(scf::testing::readFile(InstallLock::pathIn(release / "update")),
             std::to_string(installerId) + "\n")

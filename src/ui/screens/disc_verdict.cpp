@@ -38,7 +38,7 @@ void drawDiscVerdict(const App& app, float contentWidth) {
   locals.shownFor = check.startedAt;
   const float top = answerTop();
   gap(6.0f);
-  noticeBox(discVerdictText(check).c_str(), detail.c_str(), colBad, contentWidth);
+  noticeBox(say(check.discVerdict).c_str(), detail.c_str(), colBad, contentWidth);
   answerDrawn(top, fresh);
 }
 

@@ -1,14 +1,13 @@
 #include "ui/screens/installed_version_line.h"
 
 #include "platform/build_info.h"
+#include "release/message.h"
 #include "release/tr.h"
 
 namespace scf {
 
 std::string installedVersionLine(const UpdateCheckView& check) {
-  std::string line = tr("This is version ");
-  line += kLauncherVersion;
-  line += ".";
+  std::string line = say(message(N_("This is version %s."), {literal(kLauncherVersion)}));
   switch (check.state) {
     case kUpdateChecking:
       line += tr(" Checking…");
@@ -17,9 +16,9 @@ std::string installedVersionLine(const UpdateCheckView& check) {
       line += tr(" It is the latest.");
       break;
     case kUpdateAvailable:
-      line += tr(" Version ");
-      line += check.latestVersion;
-      line += tr(" is available (Play tab).");
+      line += " ";
+      line +=
+          say(message(N_("Version %s is available (Play tab)."), {literal(check.latestVersion)}));
       break;
     case kUpdateFailed:
       // The automatic check at start fails silently (no network is no news); a manual one says

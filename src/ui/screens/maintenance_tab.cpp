@@ -15,6 +15,7 @@
 #include "prepare/build_run.h"
 #include "prepare/disc_check.h"
 #include "prepare/disc_list.h"
+#include "release/message.h"
 #include "release/tr.h"
 #include "ui/palette.h"
 #include "ui/screens/choose_error.h"
@@ -80,7 +81,8 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
   drawChooseError(app);
   drawDiscVerdict(app, contentWidth);
 
-  const std::string savesText = tr("Memory cards and settings: ") + layout.userDir;
+  const std::string savesText =
+      say(message(N_("Memory cards and settings: %s"), {literal(layout.userDir)}));
   if (actionRow(tr("Open saves folder"), savesText.c_str(), true, buttonWidth, contentWidth)) {
     openInShell(layout.userDir);
   }
@@ -109,7 +111,7 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
   // is brought into view the first time it shows.
   const std::string answer =
       check.manual && check.state != kUpdateChecking
-          ? std::to_string(check.state) + "\n" + check.latestVersion + "\n" + check.errorText
+          ? std::to_string(check.state) + "\n" + check.latestVersion + "\n" + say(check.errorText)
           : std::string();
   const bool fresh = !answer.empty() && answer != locals.shownAnswer;
   if (check.state != kUpdateChecking) locals.shownAnswer = answer;
@@ -122,7 +124,7 @@ void drawMaintenanceTab(App& app, const UpdateCheckView& check, float contentWid
   if (!failure.empty()) {
     label(failure.c_str(), 17.0f, colWarn);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + contentWidth);
-    paragraph(check.errorText.c_str(), 15.0f, colMuted, 1.0f);
+    paragraph(say(check.errorText).c_str(), 15.0f, colMuted, 1.0f);
     ImGui::PopTextWrapPos();
   }
   answerDrawn(top, fresh);

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "imgui.h"
+#include "release/message.h"
 #include "release/tr.h"
 #include "ui/palette.h"
 #include "ui/widgets/text.h"
@@ -20,9 +21,9 @@ void drawMissingFiles(App& app, float) {
         tr("Python 3 is not installed. Install your distribution's python3 package, then start the "
            "launcher again.");
   } else {
-    message = tr("The launcher did not find ");
-    message += app.missingItem;
-    message += tr(" next to it. Unzip the whole download again, keeping its folders together.");
+    message = say(scf::message(N_("The launcher did not find %s next to it. Unzip the whole "
+                                  "download again, keeping its folders together."),
+                               {literal(app.missingItem)}));
   }
   paragraph(message.c_str(), 19.0f, colText);
   label(app.layout.releaseDir.c_str(), 15.0f, colLabel);

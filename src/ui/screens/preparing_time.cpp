@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "prepare/build_progress.h"
+#include "release/message.h"
 #include "release/tr.h"
 
 namespace scf {
@@ -18,7 +19,7 @@ std::string estimateText(double secondsLeft) {
 }
 
 std::string preparingTimeLine(double elapsedSeconds, double secondsLeft) {
-  std::string line = tr("Elapsed ") + formatDuration(elapsedSeconds);
+  std::string line = say(message(N_("Elapsed %s"), {literal(formatDuration(elapsedSeconds))}));
   if (secondsLeft >= 0.0) line += "  ·  " + estimateText(secondsLeft);
   return line;
 }

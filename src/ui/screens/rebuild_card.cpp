@@ -7,6 +7,7 @@
 #include "game/game_run.h"
 #include "imgui.h"
 #include "prepare/build_run.h"
+#include "release/message.h"
 #include "release/tr.h"
 #include "ui/palette.h"
 #include "ui/widgets/button.h"
@@ -30,7 +31,7 @@ void drawRebuildCard(App& app, float contentWidth) {
   if (version.empty()) {
     title = tr("New code is installed.");
   } else {
-    title = tr("Version ") + version + tr(" is installed.");
+    title = say(message(N_("Version %s is installed."), {literal(version)}));
   }
   gap(12.0f);
   noticeBox(title.c_str(),

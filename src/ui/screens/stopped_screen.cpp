@@ -11,6 +11,7 @@
 #include "prepare/build_failure.h"
 #include "prepare/build_run.h"
 #include "prepare/disc_check.h"
+#include "release/message.h"
 #include "release/tr.h"
 #include "ui/nav_focus.h"
 #include "ui/palette.h"
@@ -54,9 +55,9 @@ void drawStoppedScreen(App& app, float contentWidth) {
 
   heading(tr("Preparing failed"), colBad);
   gap(2.0f);
-  const std::string at =
-      tr("At: ") +
-      (progress.failedStage.empty() ? std::string() : stageLabel(progress.failedStage));
+  const std::string at = say(message(
+      N_("At: %s"),
+      {literal(progress.failedStage.empty() ? std::string() : stageLabel(progress.failedStage))}));
   label(at.c_str(), 18.0f, colMuted);
   // How far preparing got: trying again goes on from there.
   char done[64];
@@ -65,7 +66,7 @@ void drawStoppedScreen(App& app, float contentWidth) {
   label(done, 18.0f, colMuted);
   gap(4.0f);
   const std::string advice = failureAdvice(progress.failedStage, progress.failureText);
-  noticeBox(advice.c_str(), progress.failureText.c_str(), colBad, contentWidth);
+  noticeBox(advice.c_str(), say(progress.failureText).c_str(), colBad, contentWidth);
   gap(10.0f);
 
   const ImVec2 size(0.0f, 52.0f * s);

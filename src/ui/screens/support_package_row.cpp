@@ -55,7 +55,7 @@ void drawSupportPackageAnswer(App& app, float contentWidth) {
   const SupportSave& save = app.support;
   if (save.state() != SupportSave::State::saved && save.state() != SupportSave::State::failed)
     return;
-  const std::string answer = save.path() + "\n" + save.error();
+  const std::string answer = save.path() + "\n" + say(save.error());
   const bool fresh = answer != locals.shownAnswer;
   locals.shownAnswer = answer;
   const float top = answerTop();
@@ -72,7 +72,7 @@ void drawSupportPackageAnswer(App& app, float contentWidth) {
     }
   } else {
     paragraph(tr("The support package could not be saved."), 17.0f, colWarn);
-    paragraph(save.error().c_str(), 15.0f, colMuted, 1.0f);
+    paragraph(say(save.error()).c_str(), 15.0f, colMuted, 1.0f);
   }
   ImGui::PopTextWrapPos();
   answerDrawn(top, fresh);

@@ -47,7 +47,8 @@ void drawUpdatingCard(App& app, float contentWidth) {
   UpdateInstall& install = app.updateInstall;
   const float s = uiScale;
   gap(12.0f);
-  const std::string title = tr("Updating to version ") + install.installVersion + "…";
+  const std::string title =
+      say(message(N_("Updating to version %s…"), {literal(install.installVersion)}));
   noticeBox(title.c_str(), installDetail(install).c_str(), colWarn, contentWidth);
   gap(6.0f);
   const std::uint64_t total = install.total.load();
@@ -71,10 +72,11 @@ void drawOfferCard(App& app, float contentWidth, const UpdateCheckView& check) {
   const std::string& tag = failed ? install.installTag : check.releaseTag;
   gap(12.0f);
   // (No version: the start found an update cut short and could not finish it.)
-  const std::string title = version.empty() ? std::string(tr("The last update did not finish."))
-                                            : tr("Version ") + version + tr(" is available.");
+  const std::string title = version.empty()
+                                ? std::string(tr("The last update did not finish."))
+                                : say(message(N_("Version %s is available."), {literal(version)}));
   const std::string detail =
-      failed ? install.installError
+      failed ? say(install.installError)
              : tr("Update downloads and installs it here, then the launcher restarts and Rebuild "
                   "prepares the game again (only what changed). Your saves and settings stay.");
   noticeBox(title.c_str(), detail.c_str(), failed ? colBad : colAccent, contentWidth);

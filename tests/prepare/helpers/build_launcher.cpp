@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   scf::resolveLayout(app, argv[1]);
   scf::startBuild(app);
   if (!app.build.running()) {
-    std::fprintf(stderr, "%s\n", app.progress.failureText.c_str());
+    std::fprintf(stderr, "%s\n", say(app.progress.failureText).c_str());
     return 1;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
