@@ -104,25 +104,12 @@ def main(argv=None):
     server.socket = context.wrap_socket(server.socket, server_side=True,
                                         do_handshake_on_connect=False)
     server.trap = trap
-    server.root = ""
     server.tag = args.tag
-    server.latest_status = 200
-    server.latest_body = None
-    server.verbose = False
-    server.throttle = 0
-    server.latest_once = False
-    server.latest_answers = 0
-    server.lock = threading.Lock()
 
     threading.Thread(target=trap.serve_forever, kwargs={"poll_interval": 0.2},
                      daemon=True).start()
     print("TRAP %d" % trap.server_address[1], flush=True)
-    print("PORT %d" % server.server_address[1], flush=True)
-    try:
-        server.serve_forever(poll_interval=0.2)
-    except KeyboardInterrupt:
-        pass
-    return 0
+    return release_host.serve(server)
 
 
 if __name__ == "__main__":

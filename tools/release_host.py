@@ -354,8 +354,38 @@ class Handler(BaseHTTPRequestHandler):
 
 
 class Server(ThreadingHTTPServer):
+    """The host, with what it offers (at first: no release, every answer as asked) and what it
+    has sent."""
     daemon_threads = True
     allow_reuse_address = True
+
+    def __init__(self, address, handler):
+        super().__init__(address, handler)
+        self.root = ""
+        self.tag = ""
+        self.latest_status = 200
+        self.latest_body = None
+        self.verbose = False
+        self.throttle = 0
+        self.latest_once = False
+        self.no_ranges = False
+        self.drop_at = []
+        self.dropped = set()
+        self.sent = {}
+        self.requests = []
+        self.latest_answers = 0
+        self.lock = threading.Lock()
+
+
+def serve(server):
+    """Says "PORT <number>" once the server listens, then serves until the process is
+    interrupted; returns the exit code."""
+    print("PORT %d" % server.server_address[1], flush=True)
+    try:
+        server.serve_forever(poll_interval=0.2)
+    except KeyboardInterrupt:
+        pass
+    return 0
 
 
 def main(argv=None):
@@ -382,7 +412,6 @@ def main(argv=None):
     server.root = os.path.abspath(args.root) if args.root else ""
     server.tag = args.tag
     server.latest_status = args.latest_status
-    server.latest_body = None
     if args.latest_body:
         with open(args.latest_body, "rb") as body:
             server.latest_body = body.read(1 << 22)
@@ -391,17 +420,7 @@ def main(argv=None):
     server.latest_once = args.latest_once
     server.no_ranges = args.no_ranges
     server.drop_at = sorted(int(p) for p in args.drop_at.split(",") if p.strip())
-    server.dropped = set()
-    server.sent = {}
-    server.requests = []
-    server.latest_answers = 0
-    server.lock = threading.Lock()
-    print("PORT %d" % server.server_address[1], flush=True)
-    try:
-        server.serve_forever(poll_interval=0.2)
-    except KeyboardInterrupt:
-        pass
-    return 0
+    return serve(server)
 
 
 if __name__ == "__main__":

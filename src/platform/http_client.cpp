@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "platform/build_info.h"
+#include "platform/http_transfer.h"
+
 namespace scf {
 
 namespace {
@@ -88,6 +91,12 @@ std::string resumeHeaders(const HttpResume& from) {
          "\r\n";
 }
 
+HttpResult HttpClient::get(const std::string& url, const std::string& userAgent,
+                           const std::string& extraHeaders, long receiveTimeoutMs,
+                           const HttpSink& sink) {
+  return httpTransfer(url, userAgent, extraHeaders, receiveTimeoutMs, sink, {}, nullptr);
+}
+
 // The same on every system: a small document through get() with the release host's API headers.
 HttpJsonResult HttpClient::getJson(const std::string& url, const std::string& userAgent,
                                    std::size_t limit) {
@@ -108,6 +117,10 @@ HttpJsonResult HttpClient::getJson(const std::string& url, const std::string& us
   result.status = got.status;
   result.error = got.error;
   return result;
+}
+
+std::string httpUserAgent() {
+  return std::string("SCF-Launcher/") + kLauncherVersion;
 }
 
 }  // namespace scf

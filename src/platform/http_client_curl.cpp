@@ -1,31 +1,25 @@
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
 
-#include "platform/build_info.h"
 #include "platform/env.h"
 #include "platform/http_client.h"
 #include "platform/http_proxy.h"
 #include "platform/http_redirect.h"
 #include "platform/http_test_authority.h"
-#include "platform/last_error.h"
+#include "platform/http_transfer.h"
 
 namespace scf {
 namespace {
 
 constexpr long kConnectTimeoutMs = 5000;
 constexpr long kMaxRedirects = 20;
-constexpr long kDownloadReceiveTimeoutMs = 30000;
 
 void initCurlOnce() {
   static std::once_flag once;
@@ -75,13 +69,10 @@ curl_slist* headerList(const std::string& lines) {
   return list;
 }
 
-// Called once, before the first chunk of the final response's body.
-using ResponseHook = std::function<void(const HttpAnswerHead& head)>;
-
 struct Transfer {
   CURL* curl = nullptr;
   const HttpSink* sink = nullptr;
-  const ResponseHook* onResponse = nullptr;
+  const HttpResponseHook* onResponse = nullptr;
   const std::atomic<bool>* stop = nullptr;  // ends even a transfer waiting for the network
   bool firstChunk = true;
   // The final response's Content-Length as the server wrote it; curl ignores one it cannot hold.
@@ -216,9 +207,12 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
   return bytes;
 }
 
-HttpResult perform(const std::string& url, const std::string& userAgent,
-                   const std::string& extraHeaders, long receiveTimeoutMs, const HttpSink& sink,
-                   const ResponseHook& onResponse, const std::atomic<bool>* stop) {
+}  // namespace
+
+HttpResult httpTransfer(const std::string& url, const std::string& userAgent,
+                        const std::string& extraHeaders, long receiveTimeoutMs,
+                        const HttpSink& sink, const HttpResponseHook& onResponse,
+                        const std::atomic<bool>* stop) {
   HttpResult result;
   if (!acceptableUrl(url)) {
     result.error = "bad URL";
@@ -305,159 +299,6 @@ HttpResult perform(const std::string& url, const std::string& userAgent,
     result.ok = true;
   }
   return result;
-}
-
-}  // namespace
-
-HttpResult HttpClient::get(const std::string& url, const std::string& userAgent,
-                           const std::string& extraHeaders, long receiveTimeoutMs,
-                           const HttpSink& sink) {
-  return perform(url, userAgent, extraHeaders, receiveTimeoutMs, sink, {}, nullptr);
-}
-
-namespace {
-
-// Appends all of data to the file; false with the reason when the file takes no more.
-bool writeAll(int fd, const char* data, std::size_t size, std::string& error) {
-  for (std::size_t written = 0; written < size;) {
-    const ssize_t n = ::write(fd, data + written, size - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? lastErrorText() : std::string("the file could not be written");
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Opens the file a download writes: a fresh one, or the partial file to resume when it is a
-// plain file of exactly the bytes to resume from (else from.offset becomes 0 and it starts
-// again). A link planted at the path is replaced, never followed.
-int openTarget(const std::string& path, HttpResume& from) {
-  if (from.offset != 0) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat info {};
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uint64_t>(info.st_size) == from.offset &&
-        ::lseek(fd, 0, SEEK_END) == static_cast<off_t>(from.offset)) {
-      return fd;
-    }
-    if (fd >= 0) ::close(fd);
-    from = HttpResume{};
-  }
-  ::unlink(path.c_str());
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-}
-
-HttpDownloadResult fileDownload(const std::string& url, const std::string& userAgent,
-                                const std::string& path, std::uint64_t limit,
-                                const std::atomic<bool>& stop, std::atomic<std::uint64_t>& received,
-                                std::atomic<std::uint64_t>& total, const HttpResumable& how,
-                                bool keepFile) {
-  HttpDownloadResult result;
-  HttpResume from = how.from;
-  if (resumeHeaders(from).empty()) from = HttpResume{};
-  const int fd = openTarget(path, from);
-  received.store(from.offset);
-  total.store(0);
-  if (fd < 0) {
-    result.error = lastErrorText();
-    return result;
-  }
-
-  HttpAnswerHead head;
-  ResumeAnswer answer = ResumeAnswer::error;
-  const ResponseHook onResponse = [&head](const HttpAnswerHead& got) { head = got; };
-  bool judged = false;
-  const HttpSink sink = [&](const char* data, std::size_t size, std::string& error) {
-    if (!judged) {
-      judged = true;
-      std::uint64_t whole = 0;
-      answer = judgeResumeAnswer(head, from, whole);
-      if (answer != ResumeAnswer::append && answer != ResumeAnswer::restart) return false;
-      if (answer == ResumeAnswer::restart && from.offset != 0) {
-        // The whole body comes: what the file held is of another version, or the server
-        // ignores ranges.
-        if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
-          error = lastErrorText();
-          return false;
-        }
-        result.restarted = true;
-        received.store(0);
-      }
-      total.store(whole);
-      if (whole > limit) {  // announced too large: not worth a byte
-        error = "download too large";
-        return false;
-      }
-      if (how.onHead && !how.onHead(head, whole, error)) return false;
-    }
-    if (stop.load()) {
-      error = "stopped";
-      return false;
-    }
-    if (how.check && !how.check(received.load() + size, total.load(), error)) return false;
-    if (!writeAll(fd, data, size, error)) return false;
-    if (received.fetch_add(size) + size > limit) {
-      error = "download too large";
-      return false;
-    }
-    return true;
-  };
-  HttpResult got =
-      perform(url, userAgent, "Accept: application/octet-stream\r\n" + resumeHeaders(from),
-              kDownloadReceiveTimeoutMs, sink, onResponse, &stop);
-  if (::close(fd) != 0 && got.ok) {
-    got.ok = false;
-    got.error = lastErrorText();
-  }
-  if (got.ok && !judged && got.status == 200) {
-    // An empty whole body never reaches the sink.
-    if (from.offset != 0) {
-      result.restarted = true;
-      received.store(0);
-      if (::truncate(path.c_str(), 0) != 0) got.ok = false;
-    }
-    answer = ResumeAnswer::restart;
-  }
-  if (got.ok && (answer == ResumeAnswer::append || answer == ResumeAnswer::restart)) {
-    result.ok = true;
-    return result;
-  }
-  result.resumeRefused = answer == ResumeAnswer::refused || (from.offset != 0 && got.status == 416);
-  result.transient = got.transient || transientStatus(got.status);
-  result.error = got.error;
-  if (result.error.empty()) {
-    result.error = got.status == 200 || got.status == 206 ? "download failed"
-                                                          : "HTTP " + std::to_string(got.status);
-  }
-  if (!keepFile) ::unlink(path.c_str());
-  return result;
-}
-
-}  // namespace
-
-HttpDownloadResult HttpClient::download(const std::string& url, const std::string& userAgent,
-                                        const std::string& path, std::uint64_t limit,
-                                        const std::atomic<bool>& stop,
-                                        std::atomic<std::uint64_t>& received,
-                                        std::atomic<std::uint64_t>& total,
-                                        const HttpDownloadCheck& check) {
-  HttpResumable how;
-  how.check = check;
-  return fileDownload(url, userAgent, path, limit, stop, received, total, how, false);
-}
-
-HttpDownloadResult HttpClient::downloadResumable(
-    const std::string& url, const std::string& userAgent, const std::string& path,
-    std::uint64_t limit, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& received,
-    std::atomic<std::uint64_t>& total, const HttpResumable& how) {
-  return fileDownload(url, userAgent, path, limit, stop, received, total, how, true);
-}
-
-std::string httpUserAgent() {
-  return std::string("SCF-Launcher/") + kLauncherVersion;
 }
 
 }  // namespace scf

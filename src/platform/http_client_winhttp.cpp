@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/build_info.h"
 #include "platform/http_client.h"
 #include "platform/http_redirect.h"
+#include "platform/http_transfer.h"
 #include "platform/last_error.h"
 #include "platform/utf16_win32.h"
 
@@ -20,7 +20,6 @@ constexpr int kResolveTimeoutMs = 5000;
 constexpr int kConnectTimeoutMs = 5000;
 constexpr int kSendTimeoutMs = 5000;
 constexpr int kMaxRedirects = 20;
-constexpr long kDownloadReceiveTimeoutMs = 30000;
 constexpr DWORD kHostBufferUnits = 256;  // the longest host name taken
 constexpr DWORD kLengthBufferUnits = 32;
 
@@ -255,12 +254,12 @@ bool unreachable(DWORD code) {
          code == ERROR_WINHTTP_NAME_NOT_RESOLVED || code == ERROR_WINHTTP_TIMEOUT;
 }
 
-// Called once, before the first chunk of the final response's body.
-using ResponseHook = std::function<void(const HttpAnswerHead& head)>;
+}  // namespace
 
-HttpResult perform(const std::string& url, const std::string& userAgent,
-                   const std::string& extraHeaders, long receiveTimeoutMs, const HttpSink& sink,
-                   const ResponseHook& onResponse, const std::atomic<bool>* stop) {
+HttpResult httpTransfer(const std::string& url, const std::string& userAgent,
+                        const std::string& extraHeaders, long receiveTimeoutMs,
+                        const HttpSink& sink, const HttpResponseHook& onResponse,
+                        const std::atomic<bool>* stop) {
   HttpResult result;
   Target target;
   if (!crack(widen(url), target)) {
@@ -419,177 +418,6 @@ HttpResult perform(const std::string& url, const std::string& userAgent,
     result.ok = true;
     return result;
   }
-}
-
-}  // namespace
-
-HttpResult HttpClient::get(const std::string& url, const std::string& userAgent,
-                           const std::string& extraHeaders, long receiveTimeoutMs,
-                           const HttpSink& sink) {
-  return perform(url, userAgent, extraHeaders, receiveTimeoutMs, sink, {}, nullptr);
-}
-
-namespace {
-
-// Appends all of data to the file; false with the reason when the file takes no more.
-bool writeAll(HANDLE file, const char* data, std::size_t size, std::string& error) {
-  for (std::size_t written = 0; written < size;) {
-    const DWORD part = static_cast<DWORD>(std::min<std::size_t>(size - written, 1u << 30));
-    DWORD wrote = 0;
-    if (!WriteFile(file, data + written, part, &wrote, nullptr)) {
-      error = lastErrorText();
-      return false;
-    }
-    if (wrote == 0) {
-      error = "the file could not be written";
-      return false;
-    }
-    written += wrote;
-  }
-  return true;
-}
-
-// Cuts the file back to nothing, for a download that starts again.
-bool emptyFile(HANDLE file) {
-  LARGE_INTEGER zero{};
-  return SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) && SetEndOfFile(file);
-}
-
-// Opens the file a download writes, not shared while it is written: a fresh one, or the partial
-// file to resume when it is a plain file of exactly the bytes to resume from (else from.offset
-// becomes 0 and it starts again). A link planted at the path is replaced, never followed.
-HANDLE openTarget(const std::wstring& path, HttpResume& from) {
-  if (from.offset != 0) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    FILE_ATTRIBUTE_TAG_INFO tag{};
-    LARGE_INTEGER size{};
-    LARGE_INTEGER end{};
-    LARGE_INTEGER zero{};
-    if (file != INVALID_HANDLE_VALUE &&
-        GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) &&
-        (tag.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
-        GetFileSizeEx(file, &size) && static_cast<std::uint64_t>(size.QuadPart) == from.offset &&
-        SetFilePointerEx(file, zero, &end, FILE_END)) {
-      return file;
-    }
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    from = HttpResume{};
-  }
-  DeleteFileW(path.c_str());
-  return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
-}
-
-HttpDownloadResult fileDownload(const std::string& url, const std::string& userAgent,
-                                const std::string& path, std::uint64_t limit,
-                                const std::atomic<bool>& stop, std::atomic<std::uint64_t>& received,
-                                std::atomic<std::uint64_t>& total, const HttpResumable& how,
-                                bool keepFile) {
-  HttpDownloadResult result;
-  HttpResume from = how.from;
-  if (resumeHeaders(from).empty()) from = HttpResume{};
-  const std::wstring widePath = widen(path);
-  HANDLE file = openTarget(widePath, from);
-  received.store(from.offset);
-  total.store(0);
-  if (file == INVALID_HANDLE_VALUE) {
-    result.error = lastErrorText();
-    return result;
-  }
-
-  HttpAnswerHead head;
-  ResumeAnswer answer = ResumeAnswer::error;
-  const ResponseHook onResponse = [&head](const HttpAnswerHead& got) { head = got; };
-  bool judged = false;
-  const HttpSink sink = [&](const char* data, std::size_t size, std::string& error) {
-    if (!judged) {
-      judged = true;
-      std::uint64_t whole = 0;
-      answer = judgeResumeAnswer(head, from, whole);
-      if (answer != ResumeAnswer::append && answer != ResumeAnswer::restart) return false;
-      if (answer == ResumeAnswer::restart && from.offset != 0) {
-        // The whole body comes: what the file held is of another version, or the server
-        // ignores ranges.
-        if (!emptyFile(file)) {
-          error = lastErrorText();
-          return false;
-        }
-        result.restarted = true;
-        received.store(0);
-      }
-      total.store(whole);
-      if (whole > limit) {  // announced too large: not worth a byte
-        error = "download too large";
-        return false;
-      }
-      if (how.onHead && !how.onHead(head, whole, error)) return false;
-    }
-    if (stop.load()) {
-      error = "stopped";
-      return false;
-    }
-    if (how.check && !how.check(received.load() + size, total.load(), error)) return false;
-    if (!writeAll(file, data, size, error)) return false;
-    if (received.fetch_add(size) + size > limit) {
-      error = "download too large";
-      return false;
-    }
-    return true;
-  };
-  HttpResult got =
-      perform(url, userAgent, "Accept: application/octet-stream\r\n" + resumeHeaders(from),
-              kDownloadReceiveTimeoutMs, sink, onResponse, &stop);
-  if (got.ok && !judged && got.status == 200) {
-    // An empty whole body never reaches the sink.
-    if (from.offset != 0) {
-      result.restarted = true;
-      received.store(0);
-      if (!emptyFile(file)) got.ok = false;
-    }
-    answer = ResumeAnswer::restart;
-  }
-  if (!CloseHandle(file) && got.ok) {
-    got.ok = false;
-    got.error = lastErrorText();
-  }
-  if (got.ok && (answer == ResumeAnswer::append || answer == ResumeAnswer::restart)) {
-    result.ok = true;
-    return result;
-  }
-  result.resumeRefused = answer == ResumeAnswer::refused || (from.offset != 0 && got.status == 416);
-  result.transient = got.transient || transientStatus(got.status);
-  result.error = got.error;
-  if (result.error.empty()) {
-    result.error = got.status == 200 || got.status == 206 ? "download failed"
-                                                          : "HTTP " + std::to_string(got.status);
-  }
-  if (!keepFile) DeleteFileW(widePath.c_str());
-  return result;
-}
-
-}  // namespace
-
-HttpDownloadResult HttpClient::download(const std::string& url, const std::string& userAgent,
-                                        const std::string& path, std::uint64_t limit,
-                                        const std::atomic<bool>& stop,
-                                        std::atomic<std::uint64_t>& received,
-                                        std::atomic<std::uint64_t>& total,
-                                        const HttpDownloadCheck& check) {
-  HttpResumable how;
-  how.check = check;
-  return fileDownload(url, userAgent, path, limit, stop, received, total, how, false);
-}
-
-HttpDownloadResult HttpClient::downloadResumable(
-    const std::string& url, const std::string& userAgent, const std::string& path,
-    std::uint64_t limit, const std::atomic<bool>& stop, std::atomic<std::uint64_t>& received,
-    std::atomic<std::uint64_t>& total, const HttpResumable& how) {
-  return fileDownload(url, userAgent, path, limit, stop, received, total, how, true);
-}
-
-std::string httpUserAgent() {
-  return std::string("SCF-Launcher/") + kLauncherVersion;
 }
 
 }  // namespace scf

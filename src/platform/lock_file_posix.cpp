@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 #include "platform/lock_file.h"
 
@@ -19,18 +18,6 @@ bool sameFile(const struct stat& first, const struct stat& second) {
 }
 
 }  // namespace
-
-FileLock::FileLock(FileLock&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNone)), path_(std::move(other.path_)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  if (this != &other) {
-    release(false);
-    handle_ = std::exchange(other.handle_, kNone);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
 
 FileLock::Outcome FileLock::take(const std::string& path) {
   release(false);

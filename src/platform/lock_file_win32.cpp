@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <utility>
-
 #include "platform/lock_file.h"
 #include "platform/utf16_win32.h"
 
@@ -24,18 +22,6 @@ HANDLE asHandle(std::intptr_t handle) {
 }
 
 }  // namespace
-
-FileLock::FileLock(FileLock&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNone)), path_(std::move(other.path_)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  if (this != &other) {
-    release(false);
-    handle_ = std::exchange(other.handle_, kNone);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
 
 FileLock::Outcome FileLock::take(const std::string& path) {
   release(false);

@@ -9,6 +9,10 @@ import sys
 import threading
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
+import release_host  # noqa: E402
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -67,12 +71,7 @@ def main(argv=None):
     server.seen = []
     server.log = args.log
     server.refuse = args.refuse
-    print("PORT %d" % server.server_address[1], flush=True)
-    try:
-        server.serve_forever(poll_interval=0.2)
-    except KeyboardInterrupt:
-        pass
-    return 0
+    return release_host.serve(server)
 
 
 if __name__ == "__main__":

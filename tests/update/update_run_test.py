@@ -29,6 +29,12 @@ def python():
     return [sys.executable, "-B", "-I", "-X", "utf8"]
 
 
+def update_arguments(host):
+    """The launcher's arguments that send its update check and download to the host."""
+    return ["--update-url", host.base + "/repos/ZavUdedaved/ZER_Avudud/releases/latest",
+            "--download-prefix", host.base + "/ZavUdedaved/ZER_Avudud/releases/download/"]
+
+
 class UpdateRunTest(unittest.TestCase):
     def setUp(self):
         if demo_missing():
@@ -67,9 +73,7 @@ class UpdateRunTest(unittest.TestCase):
         shots = self.work.dir / "shots"
         log = shots / "selftest.log"
         command = [str(self.work.release / "scf-launcher"), "--selftest", str(disc), "--screens",
-                   "--shots", str(shots), "--ui-scale", "1",
-                   "--update-url", host.base + "/repos/ZavUdedaved/ZER_Avudud/releases/latest",
-                   "--download-prefix", host.base + "/ZavUdedaved/ZER_Avudud/releases/download/",
+                   "--shots", str(shots), "--ui-scale", "1", *update_arguments(host),
                    "--update-now"]
         first = subprocess.Popen(command, cwd=self.work.dir, env=self.work.environment(),
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -133,12 +137,7 @@ class UpdateRunTest(unittest.TestCase):
             "sys.argv[0] = os.path.join(os.path.dirname(os.path.abspath(__file__)), "
             "'apply_update_real.py')\n"
             "runpy.run_path(sys.argv[0], run_name='__main__')\n", encoding="utf-8")
-        launcher = subprocess.Popen(
-            [str(self.work.release / "scf-launcher"), "--ui-scale", "1", "--update-now",
-             "--update-url", host.base + "/repos/ZavUdedaved/ZER_Avudud/releases/latest",
-             "--download-prefix", host.base + "/ZavUdedaved/ZER_Avudud/releases/download/"],
-            cwd=self.work.dir, env=self.work.environment(), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
+        launcher = self.start_update_now(host)
         try:
             deadline = time.monotonic() + 60
             while not started.exists() and time.monotonic() < deadline and launcher.poll() is None:
@@ -157,14 +156,20 @@ class UpdateRunTest(unittest.TestCase):
                       "the install did not complete after the launcher was killed")
         self.assertIn("0.9.0", release_ini.read_text(encoding="utf-8"))
 
+    def start_update_now(self, host):
+        """The release's launcher started to install the host's update at once, with no
+        self-test; the caller ends it."""
+        return subprocess.Popen(
+            [str(self.work.release / "scf-launcher"), "--ui-scale", "1", "--update-now",
+             *update_arguments(host)],
+            cwd=self.work.dir, env=self.work.environment(), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+
     def screens_run(self, host, shots, *extra, **env):
         """The launcher's screens scenario on the release, with the host's update offered."""
         command = [str(self.work.release / "scf-launcher"), "--selftest",
                    str(self.work.discs / "scrapfury-usa.iso"), "--screens", "--shots", str(shots),
-                   "--ui-scale", "1",
-                   "--update-url", host.base + "/repos/ZavUdedaved/ZER_Avudud/releases/latest",
-                   "--download-prefix", host.base + "/ZavUdedaved/ZER_Avudud/releases/download/",
-                   *extra]
+                   "--ui-scale", "1", *update_arguments(host), *extra]
         run = subprocess.run(command, cwd=self.work.dir, env=self.work.environment(**env),
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                              timeout=RUN_SECONDS)
@@ -226,12 +231,7 @@ class UpdateRunTest(unittest.TestCase):
                            "--throttle", str(max(1, size // 10)))
         self.addCleanup(host.stop)
         part = self.work.release / "update" / (ASSET + ".part")
-        first = subprocess.Popen(
-            [str(self.work.release / "scf-launcher"), "--ui-scale", "1", "--update-now",
-             "--update-url", host.base + "/repos/ZavUdedaved/ZER_Avudud/releases/latest",
-             "--download-prefix", host.base + "/ZavUdedaved/ZER_Avudud/releases/download/"],
-            cwd=self.work.dir, env=self.work.environment(), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
+        first = self.start_update_now(host)
         try:
             deadline = time.monotonic() + 90
             while time.monotonic() < deadline and first.poll() is None and not (
