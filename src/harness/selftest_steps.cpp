@@ -19,6 +19,7 @@
 #include "release/message.h"
 #include "release/rebuild_check.h"
 #include "release/tr.h"
+#include "window/window.h"
 
 namespace scf {
 
@@ -191,6 +192,7 @@ Selftest::Step Selftest::playStep(bool started) {
             if (t == 0) {
               if (!started) {
                 prepareCaptureDir("play");
+                logLine("window before the game: %s", windowPlaceText());
                 launchGame(app);
                 logLine("game started (pid %s)", std::to_string(app.game.process.processId()));
               }
@@ -213,6 +215,7 @@ Selftest::Step Selftest::playStep(bool started) {
               return false;
             }
             logGameExit(app);
+            logLine("window after the game: %s", windowPlaceText());
             if (!errorDemo && app.game.gameExitCode != 0) failed = true;
             return true;
           }};

@@ -429,6 +429,15 @@ void hideWindow() {
   host.hidden = true;
 }
 
+std::string windowPlaceText() {
+  if (!host.window) return {};
+  SDL_Rect place{};
+  SDL_GetWindowPosition(host.window, &place.x, &place.y);
+  SDL_GetWindowSize(host.window, &place.w, &place.h);
+  return std::to_string(place.w) + "x" + std::to_string(place.h) + "+" + std::to_string(place.x) +
+         "+" + std::to_string(place.y);
+}
+
 void showWindow() {
   if (!host.window) return;
   // Put back while still hidden, so the window is mapped there: a window manager that let go of

@@ -62,6 +62,9 @@ int desktopHeight();
 void setWindowTitle(const std::string& title);
 void hideWindow();
 void showWindow();
+// Where the window is, as "WIDTHxHEIGHT+X+Y" in points (a Wayland window cannot know its place:
+// it says what the system answers there); empty without a window.
+std::string windowPlaceText();
 SDL_Window* sdlWindow();
 // Frames presented since the program started.
 uint64_t framesPresented();

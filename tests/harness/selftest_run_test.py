@@ -93,6 +93,15 @@ class FullScenarioTest(SelftestRunCase):
         self.assertEqual(texts[stop + 1:texts.index("build resumed")], [],
                          "08-stopped is not logged; nothing may come between")
         self.check_pictures(shots, texts, extra=["07-build-compile-half.png", "08-stopped.png"])
+        # The window steps aside for the game and comes back as it was: its place as the system
+        # tells it (a Wayland window knows only its size), and the size it draws at.
+        places = [t.split(": ", 1)[1] for t in texts if t.startswith("window ")]
+        self.assertEqual(len(places), 2, texts)
+        self.assertRegex(places[0], r"^\d+x\d+\+-?\d+\+-?\d+$")
+        self.assertEqual(places[1], places[0])
+        sizes = {name: read_png(shots / name)[:2]
+                 for name in ("14-settings-fr.png", "15-after-play.png", "16-crash.png")}
+        self.assertEqual(len(set(sizes.values())), 1, sizes)
         # The accepted image, its non-ASCII path included, and the video change were saved.
         settings = self.read_ini(self.work.user / "launcher.ini")
         self.assertEqual(settings.get("disc"), str(disc))
