@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -806,7 +807,14 @@ TEST_P(GameStepTest, RunsTheGameAndJudgesItsEnd) {
   EXPECT_EQ(getEnv("ZA2D_TEST_CRASH"), "");
   EXPECT_EQ(getEnv("ZA2D_NO_DIALOGS"), "");
   EXPECT_EQ(nativePath(getEnv("ZA2D_CAPTURE_WINDOW_DIR")), nativePath(capture));
-  const auto lines = log(*selftest);
+  std::vector<std::string> lines = log(*selftest);
+  // The play run also says where the window was before the game and after it.
+  const auto place = std::stable_partition(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.rfind("window before the game: ", 0) != 0 &&
+           line.rfind("window after the game: ", 0) != 0;
+  });
+  EXPECT_EQ(lines.end() - place, c.crash ? 0 : 2);
+  lines.erase(place, lines.end());
   const std::string started = c.crash ? "game started to crash (pid " : "game started (pid ";
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[2], started + std::to_string(app.game.process.processId()) + ")");
